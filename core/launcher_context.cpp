@@ -46,3 +46,7 @@ StateSnapshot PublishedState::Read() const {
   }
   return snapshot;
 }
+
+std::map<std::string, std::string> LauncherContext::GetFileRenameMap() const {
+  return fileRenameMap;
+}
