@@ -1,7 +1,6 @@
-// How core code reads a language text by its key. The language table
-// belongs to the window kit, above this layer; it installs its lookup here
-// once at start-up, before the threads start, and both threads read through
-// it afterwards. Tests install their own.
+// How core code reads a language text by key. The window kit, which owns
+// the table, installs its lookup once before the threads start; both
+// threads read through it afterwards.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,6 @@
-// The language a first start picks from the user's locale. The locale name
-// of the environment (LC_ALL, then LC_MESSAGES, then LANG) is turned into
-// the Windows locale id the language table is written in, and that id into
-// a languageType index, so the table's choices (which territories count)
-// hold as they are. Any thread; UserLocaleName reads the environment.
+// The language a first start picks from the user's locale (LC_ALL, then
+// LC_MESSAGES, then LANG), through the Windows locale id the language table
+// is written in. Pure functions except UserLocaleName; any thread.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +15,8 @@
 uint32_t LocaleIdOfName(std::string_view localeName);
 
 // The languageType index of a locale id, 0 ("en") for an id not listed.
+// Going through the ids keeps the table's choice of territories as it is:
+// zh_SG counts as Traditional Chinese, ar_SA and fr_CA as English.
 int LanguageTypeOfLocaleId(uint32_t localeId);
 
 // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty;

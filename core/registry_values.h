@@ -1,7 +1,6 @@
-// Text values the launcher keeps in its key store (the registry's stand-in):
-// the compare-then-write rule shared by the autostart and font values, the
-// matching removal, and the autostart value's names. Any thread; the store
-// does its own locking.
+// Text values in the key store (the registry's stand-in): the
+// compare-then-write rule of the autostart and font values, its removal,
+// and the autostart names. Any thread; the store locks for itself.
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
-// Fills the placeholders of language texts. A language text comes from a
-// file anyone can edit, so it is never used as a printf format: only the
-// placeholders named here are filled, from typed arguments, and everything
-// else stays as written. Pure functions, any thread.
+// Fills the placeholders of language texts, which anyone can edit and so
+// are never used as printf formats: only the placeholders named here are
+// filled, from typed arguments. Pure functions, any thread.
 #pragma once
 
 #include <cstdint>
