@@ -121,6 +121,7 @@ void LauncherContext::ReadSettingOverrides() {
   ConvertJsonInt(root, "RefreshInterval", overrides.refreshInterval);
   ConvertJsonInt(root, "UpdateInterval", overrides.updateInterval);
   ConvertJsonString(root, "TrackURL", overrides.trackUrl);
+  ConvertJsonString(root, "AttributionURL", overrides.attributionUrl);
 }
 
 bool LauncherContext::ReadExtraConfig() {

@@ -42,6 +42,7 @@ struct SettingOverrides {
   int32_t refreshInterval = 0;
   int32_t updateInterval = 0;
   std::string trackUrl;
+  std::string attributionUrl;
 
   bool operator==(const SettingOverrides&) const = default;
 };

@@ -1,0 +1,137 @@
+// Planning a file into chunk tasks, the open-chunk bookkeeping, the side
+// file checkpoints and the whole-file md5 check with its retry.
+#include <algorithm>
+#include <cstdio>
+
+#include "core/launcher_context.h"
+#include "core/md5.h"
+#include "download/download_manager.h"
+#include "download/resume_cfg.h"
+#include "download/retry_rule.h"
+
+void DownloadManager::QueueTask(const std::string& url, const std::string& file,
+                                const std::string& md5, int32_t size, FileDoneCallback done,
+                                SpeedCallback speed, uint32_t userData, int32_t retry,
+                                int32_t hostIndex, const ChunkInfo& chunk,
+                                const std::shared_ptr<const std::vector<std::string>>& hosts) {
+  auto task = std::make_unique<DownloadTask>();
+  task->url = url;
+  task->file = file;
+  task->md5 = md5;
+  task->retry = retry;
+  task->hostIndex = hostIndex;
+  task->userData = userData;
+  task->lastFlushTick = tickCount();
+  task->chunkIndex = chunk.index;
+  task->begin = chunk.begin;
+  task->end = chunk.end;
+  task->fileSize = size;
+  task->doneCallback = done;
+  task->speedCallback = speed;
+  task->hosts = hosts;
+  task->owner = this;
+  RegisterChunk(*task);
+  waitingTasks_.push_back(std::move(task));
+}
+
+void DownloadManager::PlanFile(const std::string& url, const std::string& file,
+                               const std::string& md5, int32_t size, FileDoneCallback done,
+                               SpeedCallback speed, uint32_t userData, int32_t retry,
+                               int32_t hostIndex) {
+  resumeMap_.erase(file);
+  const auto hosts = std::make_shared<const std::vector<std::string>>(activeUrls);
+  auto queue = [&](const ChunkInfo& chunk) {
+    QueueTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts);
+  };
+
+  if (md5.empty()) {
+    queue({0, 0, size - 1});
+    return;
+  }
+  std::vector<ChunkInfo> saved;
+  if (LoadResumeCfg(file, md5, saved)) {
+    for (const ChunkInfo& chunk : saved) queue(chunk);
+    SetDoneBytes(doneBytes + size - MissingBytes(saved));
+    return;
+  }
+  std::string actual;
+  int64_t actualSize = 0;
+  if (CheckFileMd5(file, md5, actual, actualSize)) {
+    SetDoneBytes(doneBytes + actualSize);
+    if (done != nullptr) done(userData, ToCode(DownloadResult::Ok), url, "");
+    return;
+  }
+  for (const ChunkInfo& chunk : PlanChunks(size)) queue(chunk);
+  SaveResumeCfg(file, md5, resumeMap_[file]);
+}
+
+void DownloadManager::RegisterChunk(const DownloadTask& task) {
+  resumeMap_[task.file].push_back({task.chunkIndex, task.begin, task.end});
+}
+
+int DownloadManager::RemoveChunk(const DownloadTask& task) {
+  const auto entry = resumeMap_.find(task.file);
+  if (entry == resumeMap_.end()) return 0;
+  std::vector<ChunkInfo>& chunks = entry->second;
+  const auto chunk = std::find_if(chunks.begin(), chunks.end(), [&task](const ChunkInfo& c) {
+    return c.index == task.chunkIndex;
+  });
+  if (chunk != chunks.end()) chunks.erase(chunk);
+  return static_cast<int>(chunks.size());
+}
+
+void DownloadManager::Checkpoint(const DownloadTask& task) {
+  const auto entry = resumeMap_.find(task.file);
+  if (entry == resumeMap_.end()) return;
+  for (ChunkInfo& chunk : entry->second) {
+    if (chunk.index != task.chunkIndex) continue;
+    chunk.begin = task.begin;
+    chunk.end = task.end;
+    SaveResumeCfg(task.file, task.md5, entry->second);
+    return;
+  }
+}
+
+int DownloadManager::VerifyTask(const DownloadTask& task) {
+  if (!task.Complete()) {
+    TraceLog(task.url + ":" + std::to_string(task.begin) + "<=" + std::to_string(task.end) + "\n");
+    return -1;
+  }
+  if (RemoveChunk(task) > 0) return 0;
+  std::string actual;
+  int64_t size = 0;
+  if (CheckFileMd5(task.file, task.md5, actual, size)) return 1;
+  TraceLog(task.url + ":" + task.md5 + "!=" + actual + "\n");
+  return -2;
+}
+
+void DownloadManager::RetryWholeFile(TaskPtr task) {
+  RetryPosition position{task->retry, task->hostIndex};
+  if (!AdvanceRetry(position, retriesPerHost, task->hosts->size())) {
+    Finish(std::move(task), ToCode(DownloadResult::Md5Mismatch), "check md5 error", running);
+    return;
+  }
+  std::remove(task->file.c_str());
+  RemoveResumeCfg(task->file);
+  // The new plan uses the task's own address list, not whatever list the
+  // states have put in place since.
+  const std::vector<std::string> current = activeUrls;
+  activeUrls = *task->hosts;
+  DownloadFile(task->url, task->file, task->md5, task->fileSize, task->doneCallback,
+               task->speedCallback, task->userData, position.retry, position.hostIndex);
+  activeUrls = current;
+  doneBytes = std::max<int64_t>(0, doneBytes - task->fileSize);
+  SendProgress(false);
+  Finish(std::move(task), ToCode(DownloadResult::Ok), "replace", false);
+}
+
+void DownloadManager::SetDoneBytes(int64_t value) {
+  const bool below = doneBytes < totalBytes;
+  doneBytes = std::max<int64_t>(0, value);
+  LauncherContext::Instance().downloadLog.downloadSize = static_cast<uint64_t>(doneBytes);
+  SendProgress(below && doneBytes >= totalBytes);
+}
+
+bool DownloadManager::CfgMatchesMd5(const std::string& file, const std::string& md5) const {
+  return ResumeCfgMatchesMd5(file, md5);
+}

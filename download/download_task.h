@@ -1,0 +1,50 @@
+// One range request of one file, owned by the engine from queuing until it
+// finishes. Worker thread only.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "download/curl_options.h"
+#include "download/download_types.h"
+#include "download/range_file.h"
+
+class DownloadManager;
+
+struct DownloadTask {
+  std::string url;   // relative to a base address
+  std::string file;  // local path
+  std::string md5;   // of the whole file; empty: no check
+  CURL* curlHandle = nullptr;
+  RangeFile fileHandle;
+  int32_t retry = 0;
+  int32_t hostIndex = 0;  // position in hosts
+  uint32_t userData = 0;
+  uint32_t lastFlushTick = 0;
+  int32_t chunkIndex = 0;
+  int32_t begin = 0;  // next byte to fetch, advanced by every write
+  int32_t end = 0;    // last byte of the chunk, inclusive
+  int32_t fileSize = 0;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  FileDoneCallback doneCallback = nullptr;
+  SpeedCallback speedCallback = nullptr;
+
+  // The base addresses as they were when the file was queued: a state may
+  // replace the engine's list for its next request while this task still
+  // runs, and the task's index must keep pointing into its own list.
+  std::shared_ptr<const std::vector<std::string>> hosts;
+  DownloadManager* owner = nullptr;
+  bool inRunningList = false;
+
+  // The reply of the current transfer, judged once its body starts.
+  RedirectGuard redirectGuard;
+  int64_t contentRangeStart = -1;
+  enum class Reply { Unjudged, Accepted, Discarded, Refused } reply = Reply::Unjudged;
+  int64_t discardedBytes = 0;
+
+  bool Complete() const { return begin > end; }
+};

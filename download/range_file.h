@@ -1,0 +1,34 @@
+// The local file a range task writes into: opened for reading and writing
+// without truncating, written at explicit offsets. Worker thread; one
+// object per running task.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class RangeFile {
+ public:
+  RangeFile() = default;
+  ~RangeFile() { Close(); }
+  RangeFile(const RangeFile&) = delete;
+  RangeFile& operator=(const RangeFile&) = delete;
+
+  // Opens or creates the file, making its folder when missing. 0 on
+  // success, else the launcher's error code.
+  uint32_t Open(const std::string& path);
+  void Close();
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Writes all bytes at offset. 0 on success, else the launcher's error
+  // code; a partial write is a failure, the caller keeps its offset.
+  uint32_t WriteAt(int64_t offset, const void* data, size_t size);
+
+ private:
+  int fd_ = -1;
+};
+
+// Creates the file empty (and its folder) when it cannot be opened for
+// reading; an existing file is left as it is. False when it cannot be made.
+bool TouchEmptyFile(const std::string& path);

@@ -1,0 +1,108 @@
+#include "download/resume_cfg.h"
+
+#include <fcntl.h>
+#include <json/value.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/file_read.h"
+#include "core/folder_tree.h"
+#include "core/json_text.h"
+#include "core/path_text.h"
+
+namespace {
+
+bool ReadCfg(std::string_view file, Json::Value& root) {
+  std::string text;
+  if (!ReadTextFile(ResumeCfgPath(file), text)) return false;
+  std::string errors;
+  return ParseJsonText(text, root, errors);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Numbers that do not fit the data model are read as unusable rather than
+// truncated into a range the file never had.
+bool ReadChunk(const Json::Value& entry, ChunkInfo& chunk) {
+  if (!entry.isObject()) return false;
+  const Json::Value& begin = entry["begin"];
+  const Json::Value& end = entry["end"];
+  const Json::Value& index = entry["index"];
+  if (!begin.isInt() || !end.isInt() || !index.isInt()) return false;
+  chunk = {index.asInt(), begin.asInt(), end.asInt()};
+  return chunk.begin >= 0 && chunk.end >= chunk.begin;
+}
+
+}  // namespace
+
+std::string ResumeCfgPath(std::string_view file) {
+  std::string path(file);
+  path += ".cfg";
+  return path;
+}
+
+bool LoadResumeCfg(std::string_view file, std::string_view md5, std::vector<ChunkInfo>& out) {
+  Json::Value root;
+  if (!ReadCfg(file, root)) return false;
+  const Json::Value& savedMd5 = root.isObject() ? root["md5"] : Json::Value::nullSingleton();
+  const Json::Value& list = root.isObject() ? root["infoList"] : Json::Value::nullSingleton();
+  size_t usable = 0;
+  if (savedMd5.isString() && savedMd5.asString() == md5 && list.isArray()) {
+    for (const Json::Value& entry : list) {
+      ChunkInfo chunk;
+      if (!ReadChunk(entry, chunk)) continue;
+      out.push_back(chunk);
+      ++usable;
+    }
+  }
+  if (usable > 0) return true;
+  std::remove(std::string(file).c_str());
+  std::remove(ResumeCfgPath(file).c_str());
+  return false;
+}
+
+bool SaveResumeCfg(std::string_view file, std::string_view md5,
+                   const std::vector<ChunkInfo>& chunks) {
+  const std::string path = ResumeCfgPath(file);
+  std::string folder, name;
+  if (SplitPath(path, folder, name) && !DirectoryExists(folder)) CreateDirectoryTree(folder);
+
+  Json::Value root(Json::objectValue);
+  Json::Value& list = root["infoList"] = Json::Value(Json::arrayValue);
+  for (const ChunkInfo& chunk : chunks) {
+    Json::Value entry(Json::objectValue);
+    entry["begin"] = chunk.begin;
+    entry["end"] = chunk.end;
+    entry["index"] = chunk.index;
+    list.append(entry);
+  }
+  root["md5"] = std::string(md5);
+
+  // No fsync: the md5 check at the end catches whatever a power cut might
+  // leave, and syncing every checkpoint would cost more than it saves.
+  const std::string temporary = path + ".tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, JsonToStyledText(root));
+  ok = close(fd) == 0 && ok;
+  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}
+
+bool ResumeCfgMatchesMd5(std::string_view file, std::string_view md5) {
+  Json::Value root;
+  if (!ReadCfg(file, root) || !root.isObject()) return false;
+  const Json::Value& savedMd5 = root["md5"];
+  return savedMd5.isString() && savedMd5.asString() == md5;
+}
+
+void RemoveResumeCfg(std::string_view file) { std::remove(ResumeCfgPath(file).c_str()); }
