@@ -28,4 +28,10 @@ class WindowTable {
                                intptr_t lParam) = 0;
   virtual bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
                            intptr_t lParam) = 0;
+  // Hands bytes to the window with a tag it checks (the copy-data message,
+  // from sender); the handler's result, 0 when the peer is gone or hung.
+  virtual intptr_t SendCopyData(WindowHandle /*window*/, WindowHandle /*sender*/, intptr_t /*tag*/,
+                                const std::vector<uint8_t>& /*data*/) {
+    return 0;
+  }
 };

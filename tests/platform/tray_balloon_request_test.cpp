@@ -1,0 +1,51 @@
+#include "platform/tray_balloon_request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+char16_t UnitAt(const std::vector<uint8_t>& record, size_t offset, size_t index) {
+  return static_cast<char16_t>(record[offset + 2 * index] | (record[offset + 2 * index + 1] << 8));
+}
+
+TEST(TrayBalloonRequestTest, FieldsSitAtTheirOffsetsInUtf16) {
+  TrayBalloonRequest request;
+  request.title = "Hi";
+  request.text = "更新\xF0\x9F\x8E\xAE";  // two CJK characters and one outside the BMP
+  request.soundPath = "/s.wav";
+  request.flashWindow = 0x1122334455667788ULL;
+  const auto record = EncodeTrayBalloonRequest(request);
+  ASSERT_EQ(record.size(), kTrayBalloonRequestSize);
+
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTitleOffset, 0), u'H');
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTitleOffset, 2), 0);
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTextOffset, 0), u'更');
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTextOffset, 2), 0xd83c);
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTextOffset, 3), 0xdfae);
+  EXPECT_EQ(UnitAt(record, kTrayBalloonSoundOffset, 0), u'/');
+  EXPECT_EQ(record[kTrayBalloonFlashOffset], 0x88);
+  EXPECT_EQ(record[kTrayBalloonFlashOffset + 7], 0x11);
+}
+
+TEST(TrayBalloonRequestTest, LongTextsAreCutSoTheTerminatorFitsAndPairsStayWhole) {
+  TrayBalloonRequest request;
+  request.title = std::string(70, 'a');
+  // 254 units, then a pair that would take units 254 and 255.
+  request.text = std::string(254, 'b') + "\xF0\x9F\x8E\xAE";
+  const auto record = EncodeTrayBalloonRequest(request);
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTitleOffset, 62), u'a');
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTitleOffset, 63), 0);
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTextOffset, 253), u'b');
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTextOffset, 254), 0) << "no lone high surrogate";
+  EXPECT_EQ(UnitAt(record, kTrayBalloonTextOffset, 255), 0);
+}
+
+TEST(TrayBalloonRequestTest, IllFormedUtf8BecomesReplacementCharacters) {
+  EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\xFFFD");
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\xFFFD\xFFFD") << "overlong";
+  EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\xFFFD\xFFFD\xFFFD") << "encoded surrogate";
+}
+
+}  // namespace
