@@ -67,7 +67,6 @@ void DownloadManager::FillPool() {
     // HTTP/2 where TLS offers it; plain http stays on HTTP/1.1 rather than
     // trying an upgrade few servers take.
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
-    curl_easy_setopt(handle, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, RangeCallbacks::Write);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, RangeCallbacks::Header);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
@@ -172,6 +171,9 @@ bool DownloadManager::StartTask(DownloadTask& task, std::string& error) {
       ReleaseTransfer(task);
       return false;
     }
+    // Over TLS, waiting lets the transfers share one HTTP/2 connection; over
+    // plain HTTP/1.1 it would queue them behind one running transfer.
+    curl_easy_setopt(handle, CURLOPT_PIPEWAIT, address.rfind("https:", 0) == 0 ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &task);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &task);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &task);

@@ -2,8 +2,13 @@
 
 bool IsSafeTargetPath(std::string_view path) {
   if (path.empty()) return false;
-  // One leading "/" is the root of an absolute path, not an empty segment.
-  if (path.front() == '/') path.remove_prefix(1);
+  // A leading "/" (an absolute path) or "./" (the launcher's own folders)
+  // is not a segment of its own.
+  if (path.front() == '/') {
+    path.remove_prefix(1);
+  } else if (path.substr(0, 2) == "./") {
+    path.remove_prefix(2);
+  }
   if (path.empty()) return false;
   size_t start = 0;
   while (start <= path.size()) {

@@ -1,0 +1,364 @@
+// File downloads against the fake content server: planning, fail-over,
+// the faults a content server can show, md5 retries, pause, reset and the
+// pool's limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "core/window_messages.h"
+#include "download/engine_fixture.h"
+#include "download/fake_content_server.h"
+#include "download/resume_cfg.h"
+
+namespace dltest {
+namespace {
+
+constexpr int32_t M = kChunkSize;
+
+class DownloadFileTest : public EngineTest {
+ protected:
+  void UseHosts(std::initializer_list<const char*> prefixes) {
+    engine().activeUrls.clear();
+    for (const char* prefix : prefixes) engine().activeUrls.push_back(server_.Base(prefix));
+  }
+  std::vector<std::string> RangesTo(const std::string& prefix) const {
+    std::vector<std::string> ranges;
+    for (const RecordedRequest& request : server_.RequestsTo(prefix)) {
+      ranges.push_back(request.range);
+    }
+    return ranges;
+  }
+  std::string TraceText() { return FileText("save/dltrace.log"); }
+
+  FakeContentServer server_;
+};
+
+TEST_F(DownloadFileTest, WithoutAddressesAnswersAtOnceAndQueuesNothing) {
+  engine().activeUrls.clear();
+  Fetch("a.bin", "abc");
+  ASSERT_EQ(DoneCalls().size(), 1u);
+  EXPECT_EQ(DoneCalls()[0].code, -1);
+  EXPECT_EQ(DoneCalls()[0].message, "DownloadFile URL is empty");
+  EXPECT_EQ(engine().WaitingCount(), 0u);
+}
+
+TEST_F(DownloadFileTest, EmptyFileIsMadeWithItsFolderAndAnExistingOneIsKept) {
+  UseHosts({"a"});
+  engine().DownloadFile("e", "files/deep/empty.bin", "", 0, RecordDone, nullptr, 1, 0, 0);
+  std::filesystem::create_directories("files");
+  std::ofstream("files/kept.bin") << "keep me";
+  engine().DownloadFile("k", "files/kept.bin", "", -5, RecordDone, nullptr, 1, 0, 0);
+  ASSERT_EQ(DoneCalls().size(), 2u);
+  for (const DoneRecord& call : DoneCalls()) {
+    EXPECT_EQ(call.code, 0);
+    EXPECT_EQ(call.message, "");
+  }
+  EXPECT_TRUE(Exists("files/deep/empty.bin"));
+  EXPECT_EQ(FileText("files/kept.bin"), "keep me");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(DownloadFileTest, RefusesATargetPathThatLeavesItsFolder) {
+  UseHosts({"a"});
+  engine().DownloadFile("x", "files/../../x.bin", "", 10, RecordDone, nullptr, 1, 0, 0);
+  ASSERT_EQ(DoneCalls().size(), 1u);
+  EXPECT_EQ(DoneCalls()[0].code, -1);
+  EXPECT_EQ(engine().WaitingCount(), 0u);
+}
+
+TEST_F(DownloadFileTest, FetchesAFileInChunksChecksItAndLeavesNoSideFile) {
+  const std::string content = MakeContent(M + 1000, 1);
+  server_.AddFile("big.bin", content);
+  UseHosts({"a"});
+  engine().totalBytes = static_cast<int64_t>(content.size());
+  Fetch("big.bin", content, true, 42);
+  EXPECT_TRUE(Exists("files/big.bin.cfg"));  // written at planning
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].userData, 42u);
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  EXPECT_EQ(DoneCalls()[0].url, "big.bin");
+  EXPECT_EQ(FileText("files/big.bin"), content);
+  EXPECT_FALSE(Exists("files/big.bin.cfg"));
+  std::vector<std::string> ranges = RangesTo("a");
+  std::sort(ranges.begin(), ranges.end());
+  EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-33554431", "bytes=33554432-33555431"}));
+  EXPECT_EQ(engine().doneBytes, engine().totalBytes);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().message, LM_DOWNLOAD_PROGRESS);
+  EXPECT_EQ(messages_.back().lParam, engine().totalBytes);
+}
+
+TEST_F(DownloadFileTest, AFileThatAlreadyMatchesIsNotFetched) {
+  const std::string content = MakeContent(5000, 2);
+  std::filesystem::create_directories("files");
+  std::ofstream("files/have.bin", std::ios::binary) << content;
+  UseHosts({"a"});
+  Fetch("have.bin", content);
+  ASSERT_EQ(DoneCalls().size(), 1u);
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  EXPECT_EQ(engine().doneBytes, 5000);
+  EXPECT_EQ(LauncherContext::Instance().downloadLog.downloadSize, 5000u);
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(DownloadFileTest, ThreeFailingHostsAreTriedThreeTimesEachThenReported) {
+  server_.AddFile("f.bin", MakeContent(2000, 3));
+  for (const char* prefix : {"a", "b", "c"}) server_.SetFaults(prefix, {.status = 500});
+  UseHosts({"a", "b", "c"});
+  Fetch("f.bin", MakeContent(2000, 3), false);
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, -3);
+  EXPECT_EQ(DoneCalls()[0].message, "0,500");
+  for (const char* prefix : {"a", "b", "c"}) EXPECT_EQ(server_.RequestsTo(prefix).size(), 3u);
+  EXPECT_NE(TraceText().find("f.bin:0,500\n"), std::string::npos);
+  // The error pages never went into the file.
+  EXPECT_EQ(std::filesystem::file_size("files/f.bin"), 0u);
+}
+
+TEST_F(DownloadFileTest, FailsOverToTheSecondHost) {
+  const std::string content = MakeContent(3000, 4);
+  server_.AddFile("f.bin", content);
+  server_.SetFaults("a", {.status = 404});
+  UseHosts({"a", "b"});
+  Fetch("f.bin", content);
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  EXPECT_EQ(server_.RequestsTo("a").size(), 3u);
+  EXPECT_EQ(server_.RequestsTo("b").size(), 1u);
+  EXPECT_EQ(FileText("files/f.bin"), content);
+}
+
+// A state replacing the address list for its next request does not move a
+// queued task onto the new list.
+TEST_F(DownloadFileTest, QueuedTasksKeepTheAddressListTheyWereQueuedWith) {
+  const std::string content = MakeContent(3000, 5);
+  server_.AddFile("f.bin", content);
+  server_.SetFaults("a", {.status = 500});
+  UseHosts({"a", "b"});
+  Fetch("f.bin", content);
+  UseHosts({"gate"});
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  EXPECT_EQ(server_.RequestsTo("b").size(), 1u);
+  EXPECT_TRUE(server_.RequestsTo("gate").empty());
+}
+
+TEST_F(DownloadFileTest, AFileThatKeepsFailingItsMd5IsFetchedWholeThreeTimesPerHostThenFails) {
+  const std::string content = MakeContent(4000, 6);
+  server_.AddFile("f.bin", content);
+  UseHosts({"a", "b"});
+  engine().DownloadFile("f.bin", "files/f.bin", Md5Of("something else"), 4000, RecordDone, nullptr,
+                        9, 0, 0);
+  ASSERT_TRUE(RunUntilDone(1));
+  ASSERT_EQ(DoneCalls().size(), 1u);
+  EXPECT_EQ(DoneCalls()[0].code, -4);
+  EXPECT_EQ(DoneCalls()[0].message, "check md5 error");
+  EXPECT_EQ(server_.RequestsTo("a").size(), 3u);
+  EXPECT_EQ(server_.RequestsTo("b").size(), 3u);
+  for (const std::string& range : RangesTo("b")) EXPECT_EQ(range, "bytes=0-3999");
+  EXPECT_NE(TraceText().find("f.bin:" + Md5Of("something else") + "!=" + Md5Of(content)),
+            std::string::npos);
+}
+
+// The first chunk takes a whole-file 200 (its bytes start at 0, the rest is
+// cut off); a later chunk never does, and moves to a host that honours
+// ranges.
+TEST_F(DownloadFileTest, ARangeIgnoredOnTheFirstChunkIsCutAndOnALaterOneRefused) {
+  const std::string content = MakeContent(M + 500, 7);
+  server_.AddFile("f.bin", content);
+  server_.SetFaults("a", {.ignoreRange = true});
+  UseHosts({"a", "b"});
+  Fetch("f.bin", content);
+  ASSERT_TRUE(RunUntilDone(1, 15000));
+  EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
+  EXPECT_EQ(FileText("files/f.bin"), content);
+  EXPECT_EQ(server_.RequestsTo("a").size(), 4u);  // chunk 0 once, chunk 1 three times
+  EXPECT_EQ(RangesTo("b"), (std::vector<std::string>{"bytes=33554432-33554931"}));
+  EXPECT_NE(TraceText().find("range refused:f.bin:200:begin:33554432"), std::string::npos);
+}
+
+TEST_F(DownloadFileTest, ARangeIgnoredEverywhereOnALaterChunkFails) {
+  const std::string content = MakeContent(M + 500, 8);
+  server_.AddFile("f.bin", content);
+  server_.SetFaults("a", {.ignoreRange = true});
+  UseHosts({"a"});
+  Fetch("f.bin", content);
+  // Chunk 1 fails on the only host; chunk 0 completes silently, so the file
+  // gets exactly one answer, the failure.
+  ASSERT_TRUE(
+      RunUntil([this] { return engine().RunningCount() + engine().WaitingCount() == 0; }, 15000));
+  ASSERT_EQ(DoneCalls().size(), 1u);
+  EXPECT_EQ(DoneCalls()[0].code, -3);
+  EXPECT_EQ(DoneCalls()[0].message.substr(0, 7), "23,200,");
+}
+
+TEST_F(DownloadFileTest, AShortReplyOrAResetIsContinuedFromWhereTheDataStopped) {
+  struct Case {
+    const char* name;
+    Faults faults;
+  } cases[] = {{"short", {.shortReplies = 1}}, {"reset", {.resets = 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoneCalls().clear();
+    const std::string content = MakeContent(200000, 9);
+    const std::string name = std::string(c.name) + ".bin";
+    server_.AddFile(name, content);
+    server_.SetFaults(c.name, c.faults);
+    UseHosts({c.name});
+    Fetch(name, content, /*withMd5=*/false);
+    ASSERT_TRUE(RunUntilDone(1));
+    EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
+    EXPECT_EQ(FileText("files/" + name), content);
+    EXPECT_EQ(RangesTo(c.name),
+              (std::vector<std::string>{"bytes=0-199999", "bytes=100000-199999"}));
+  }
+}
+
+TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOneFailsOver) {
+  engine().timeouts.lowSpeedSeconds = 1;
+  engine().Shutdown();  // the pool takes the shorter stall limit when refilled
+  engine().Init();
+  const std::string content = MakeContent(60000, 10);
+  server_.AddFile("slow.bin", content);
+  server_.AddFile("stall.bin", content);
+  server_.SetFaults("slow", {.throttle = 40000});  // about 1.5 s
+  server_.SetFaults("stall", {.stall = true});
+  engine().retriesPerHost = 1;
+  UseHosts({"slow"});
+  Fetch("slow.bin", content, true, 1);
+  UseHosts({"stall", "slow"});
+  Fetch("stall.bin", content, true, 2);
+  ASSERT_TRUE(RunUntilDone(2, 10000));
+  for (const DoneRecord& call : DoneCalls()) EXPECT_EQ(call.code, 0) << call.message;
+  EXPECT_EQ(FileText("files/slow.bin"), content);
+  EXPECT_EQ(FileText("files/stall.bin"), content);
+  EXPECT_EQ(server_.RequestsTo("stall").size(), 1u);
+  server_.ReleaseStalls();
+}
+
+TEST_F(DownloadFileTest, NeverRunsMoreThanFiveTransfersAndRefillsASlotAtOnce) {
+  server_.SetFaults("slow", {.throttle = 30000});  // one transfer of about 2 s
+  server_.SetFaults("a", {.delayMs = 100});
+  server_.AddFile("slow.bin", MakeContent(60000, 11));
+  UseHosts({"slow"});
+  Fetch("slow.bin", MakeContent(60000, 11), false, 99);
+  UseHosts({"a"});
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    server_.AddFile(name, MakeContent(1000, static_cast<uint32_t>(i)));
+    Fetch(name, MakeContent(1000, static_cast<uint32_t>(i)), true, static_cast<uint32_t>(i));
+  }
+  size_t mostRunning = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    mostRunning = std::max(mostRunning, engine().RunningCount());
+    return DoneCalls().size() >= 13;
+  }));
+  EXPECT_EQ(mostRunning, 5u);
+  EXPECT_LE(server_.MaxConcurrent(), 5);
+  // The small files did not wait for the slow one.
+  EXPECT_EQ(DoneCalls().back().userData, 99u);
+}
+
+TEST_F(DownloadFileTest, PauseStopsNewRequestsUntilResume) {
+  server_.SetFaults("a", {.delayMs = 300});
+  UseHosts({"a"});
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    server_.AddFile(name, MakeContent(1000, static_cast<uint32_t>(i)));
+    Fetch(name, MakeContent(1000, static_cast<uint32_t>(i)));
+  }
+  ASSERT_TRUE(RunUntil([this] { return server_.Requests().size() == 5; }));
+  engine().TogglePause();
+  EXPECT_TRUE(engine().paused);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back().message, LM_DOWNLOAD_PAUSED);
+  EXPECT_EQ(messages_.back().lParam, 1);
+  RunFor(400);
+  EXPECT_EQ(server_.Requests().size(), 5u);
+  EXPECT_EQ(engine().WaitingCount(), 3u);
+
+  engine().TogglePause();
+  EXPECT_FALSE(engine().paused);
+  EXPECT_EQ(messages_.back().message, LM_DOWNLOAD_PAUSED);
+  EXPECT_EQ(messages_.back().lParam, 0);
+  ASSERT_TRUE(RunUntilDone(8));
+  EXPECT_EQ(server_.Requests().size(), 8u);
+}
+
+TEST_F(DownloadFileTest, ResetCallsNothingKeepsTheSideFileAndALaterDownloadResumes) {
+  const std::string content = MakeContent(400000, 12);
+  server_.AddFile("r.bin", content);
+  server_.SetFaults("a", {.throttle = 150000});
+  UseHosts({"a"});
+  engine().totalBytes = 400000;
+  Fetch("r.bin", content);
+  ASSERT_TRUE(RunUntil([] {
+    std::vector<ChunkInfo> chunks;
+    return ResumeCfgMatchesMd5("files/r.bin", Md5Of(MakeContent(400000, 12))) &&
+           LoadResumeCfg("files/r.bin", Md5Of(MakeContent(400000, 12)), chunks) &&
+           chunks[0].begin > 0;
+  }));
+  engine().Reset(1);
+  EXPECT_EQ(engine().mode, 1);
+  EXPECT_EQ(engine().doneBytes, 0);
+  EXPECT_EQ(engine().totalBytes, 0);
+  RunFor(200);
+  EXPECT_TRUE(DoneCalls().empty());
+  std::vector<ChunkInfo> saved;
+  ASSERT_TRUE(LoadResumeCfg("files/r.bin", Md5Of(content), saved));
+
+  server_.SetFaults("a", {});
+  Fetch("r.bin", content);
+  EXPECT_EQ(engine().doneBytes, 400000 - MissingBytes(saved));
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  EXPECT_EQ(FileText("files/r.bin"), content);
+  EXPECT_EQ(RangesTo("a").back(), "bytes=" + std::to_string(saved[0].begin) + "-399999");
+  EXPECT_FALSE(Exists("files/r.bin.cfg"));
+}
+
+// /dev/full takes the open but refuses every write with "disk full".
+TEST_F(DownloadFileTest, AFailedWriteEndsTheTryAndCountsNothingAsDownloaded) {
+  server_.AddFile("w.bin", MakeContent(1000, 14));
+  UseHosts({"a"});
+  engine().DownloadFile("w.bin", "/dev/full", "", 1000, RecordDone, nullptr, 1, 0, 0);
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, -3);
+  EXPECT_EQ(DoneCalls()[0].message.substr(0, 7), "23,206,");
+  EXPECT_EQ(engine().doneBytes, 0);
+  EXPECT_EQ(RangesTo("a"), std::vector<std::string>(3, "bytes=0-999"));
+  EXPECT_NE(TraceText().find("recv write failed:w.bin:1000:begin:0:end:999:errno:112\n"),
+            std::string::npos);
+}
+
+TEST_F(DownloadFileTest, EveryRangeAddressCarriesTheTickWhenTheGateAsksForIt) {
+  LauncherContext::Instance().useWebExtraParam = true;
+  server_.AddFile("t.bin", "tick");
+  UseHosts({"a"});
+  Fetch("t.bin", "tick");
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  ASSERT_EQ(server_.RequestsTo("a").size(), 1u);
+  const std::string tick = server_.RequestsTo("a")[0].tick;
+  ASSERT_FALSE(tick.empty());
+  EXPECT_EQ(tick.find_first_not_of("0123456789"), std::string::npos);
+}
+
+TEST_F(DownloadFileTest, ClearingRunningEndsAStalledTransferWithoutACallback) {
+  server_.AddFile("s.bin", MakeContent(5000, 13));
+  server_.SetFaults("a", {.stall = true});
+  UseHosts({"a"});
+  Fetch("s.bin", MakeContent(5000, 13));
+  RunFor(200);
+  const auto start = std::chrono::steady_clock::now();
+  engine().ClearRunning();
+  engine().Process();
+  engine().Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(DoneCalls().empty());
+  server_.ReleaseStalls();
+}
+
+}  // namespace
+}  // namespace dltest

@@ -1,0 +1,68 @@
+#include "download/test_certificates.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace dltest {
+
+namespace {
+
+bool Run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TestCertificates Make() {
+  char pattern[] = "/tmp/dl_certs_XXXXXX";
+  const std::string folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+  TestCertificates certs;
+  certs.caFile = folder + "/ca.pem";
+  certs.serverCert = folder + "/server.pem";
+  certs.serverKey = folder + "/server.key";
+  certs.rogueCert = folder + "/rogue.pem";
+  certs.rogueKey = folder + "/rogue.key";
+  const std::string caKey = folder + "/ca.key";
+  const std::string request = folder + "/server.csr";
+  const std::string extensions = folder + "/server.ext";
+  std::ofstream(extensions) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                               "basicConstraints=CA:FALSE\n";
+  const bool made =
+      Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=launcher-test-ca"
+          " -keyout " +
+          caKey + " -out " + certs.caFile) &&
+      Run("openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + certs.serverKey +
+          " -out " + request) &&
+      Run("openssl x509 -req -days 2 -in " + request + " -CA " + certs.caFile + " -CAkey " + caKey +
+          " -CAcreateserial -extfile " + extensions + " -out " + certs.serverCert) &&
+      Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+          " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+          certs.rogueKey + " -out " + certs.rogueCert);
+  EXPECT_TRUE(made) << "openssl could not make the test certificates";
+  return certs;
+}
+
+// Sets CURL_CA_BUNDLE before any test runs, since the engine reads it once.
+class CertificateEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { setenv("CURL_CA_BUNDLE", Certificates().caFile.c_str(), 1); }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(Certificates().caFile).parent_path(),
+                                ignored);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CertificateEnvironment);
+
+}  // namespace
+
+const TestCertificates& Certificates() {
+  static const TestCertificates certs = Make();
+  return certs;
+}
+
+}  // namespace dltest
