@@ -124,8 +124,21 @@ class LauncherContext {
   // Titles, links and text overrides from the skin package; UI thread.
   bool LoadCommonConfig();
 
-  // --- game windows -----------------------------------------------------
+  // --- game process and game windows -----------------------------------
+  // Stores the main window and marks it "_ZEB_LAUNCHER_TW" with its handle.
+  void SetMainWindow(WindowHandle window);
   void FindGameWindows();
+  // Starts "QUIL.exe" in gamePath; false when nothing was started (slot not
+  // 0, or the start failed). Caller's thread.
+  bool StartGame(const std::string& argument, int slot);
+  // "QUIL.exe" in folder (gamePath when empty) can be opened for reading.
+  bool HasGameExecutable(const std::string& folder);
+  // Deletes the files to repair on the calling thread, then a game check.
+  void RepairGameFiles();
+  // Asks the first live game window to come to the front.
+  bool BringGameToFront();
+  // Opens the link of a linkUrls key (isKey) or the text itself; UI thread.
+  void OpenUrl(const std::string& text, bool isKey);
 
   // --- services installed by the other layers before the threads start --
   UiHost* uiHost = nullptr;

@@ -17,12 +17,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-const std::string& CaBundlePath() {
-  static const std::string path = [] {
-    const char* value = std::getenv("CURL_CA_BUNDLE");
-    return std::string(value != nullptr ? value : "");
-  }();
-  return path;
+std::string CaBundlePath() {
+  const char* value = std::getenv("CURL_CA_BUNDLE");
+  return value != nullptr ? value : "";
 }
 
 bool SetSecureUrl(CURL* handle, const std::string& url) {
@@ -33,7 +30,10 @@ bool SetSecureUrl(CURL* handle, const std::string& url) {
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!CaBundlePath().empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, CaBundlePath().c_str());
+  // libcurl copies the text, so the temporary may go.
+  if (const std::string bundle = CaBundlePath(); !bundle.empty()) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
+  }
   return true;
 }
 

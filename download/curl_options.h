@@ -35,5 +35,5 @@ class RedirectGuard {
 // libcurl's text for a result code.
 std::string CurlErrorText(CURLcode code);
 
-// The value of CURL_CA_BUNDLE, read once for the process.
-const std::string& CaBundlePath();
+// The value of CURL_CA_BUNDLE, empty when unset.
+std::string CaBundlePath();

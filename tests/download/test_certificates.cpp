@@ -30,28 +30,34 @@ TestCertificates Make() {
   std::ofstream(extensions) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                                "basicConstraints=CA:FALSE\n";
   const bool made =
-      Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=launcher-test-ca"
+      Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+          "/CN=launcher-test-ca"
           " -keyout " +
           caKey + " -out " + certs.caFile) &&
-      Run("openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout " + certs.serverKey +
-          " -out " + request) &&
+      Run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 "
+          "-keyout " +
+          certs.serverKey + " -out " + request) &&
       Run("openssl x509 -req -days 2 -in " + request + " -CA " + certs.caFile + " -CAkey " + caKey +
           " -CAcreateserial -extfile " + extensions + " -out " + certs.serverCert) &&
-      Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+      Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+          "/CN=127.0.0.1"
           " -addext subjectAltName=IP:127.0.0.1 -keyout " +
           certs.rogueKey + " -out " + certs.rogueCert);
   EXPECT_TRUE(made) << "openssl could not make the test certificates";
   return certs;
 }
 
-// Sets CURL_CA_BUNDLE before any test runs, since the engine reads it once.
+// Removes the certificates once the tests are over.
 class CertificateEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { setenv("CURL_CA_BUNDLE", Certificates().caFile.c_str(), 1); }
   void TearDown() override {
+    if (folder().empty()) return;
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(Certificates().caFile).parent_path(),
-                                ignored);
+    std::filesystem::remove_all(folder(), ignored);
+  }
+  static std::string& folder() {
+    static std::string path;
+    return path;
   }
 };
 
@@ -61,7 +67,12 @@ class CertificateEnvironment : public ::testing::Environment {
 }  // namespace
 
 const TestCertificates& Certificates() {
-  static const TestCertificates certs = Make();
+  static const TestCertificates certs = [] {
+    TestCertificates made = Make();
+    CertificateEnvironment::folder() = std::filesystem::path(made.caFile).parent_path();
+    setenv("CURL_CA_BUNDLE", made.caFile.c_str(), 1);
+    return made;
+  }();
   return certs;
 }
 

@@ -1,7 +1,7 @@
 // Certificates for the HTTPS fakes, made once per test process with the
 // openssl command: a test CA, a server certificate it signed for 127.0.0.1,
-// and a self-signed one no bundle trusts. CURL_CA_BUNDLE points the engine
-// at the test CA before its first request.
+// and a self-signed one no bundle trusts. Making them points CURL_CA_BUNDLE,
+// which the engine reads at every request, at the test CA.
 #pragma once
 
 #include <string>

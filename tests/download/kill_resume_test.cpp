@@ -1,0 +1,69 @@
+// A real downloading process killed mid-file and started again: the new
+// run asks only for the bytes after the side file's checkpoint, the file
+// comes out whole and the side file is gone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "core/file_read.h"
+#include "core/scratch_folder.h"
+#include "download/fake_content_server.h"
+#include "download/resume_cfg.h"
+#include "support/child_process.h"
+
+namespace dltest {
+namespace {
+
+std::string DriverPath() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "download_driver";
+}
+
+TEST(KillResumeTest, AKilledDownloadResumesFromItsCheckpoint) {
+  coretest::ScratchFolder folder;
+  FakeContentServer server;
+  const std::string content = MakeContent(3000000, 31);
+  const std::string md5 = Md5Of(content);
+  server.AddFile("game.pak", content);
+  server.SetFaults("slow", {.throttle = 600000});  // about 5 s for the whole file
+  const std::string file = "data/game.pak";
+  auto driver = [&](const std::string& base) {
+    return std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{DriverPath(), base, "game.pak", file, md5, "3000000"},
+        folder.path());
+  };
+
+  auto first = driver(server.Base("slow"));
+  ASSERT_TRUE(first->started());
+  std::vector<ChunkInfo> saved;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        saved.clear();
+        return ResumeCfgMatchesMd5(folder / file, md5) &&
+               LoadResumeCfg(folder / file, md5, saved) && saved[0].begin > 0;
+      },
+      std::chrono::seconds(5)));
+  first->Signal(SIGKILL);
+  first->WaitForExit(std::chrono::seconds(2));
+  EXPECT_EQ(first->signalled(), SIGKILL);
+  // The checkpoint of the killed run, as the next run will find it.
+  saved.clear();
+  ASSERT_TRUE(LoadResumeCfg(folder / file, md5, saved));
+  ASSERT_EQ(saved.size(), 1u);
+  ASSERT_GT(saved[0].begin, 0);
+  ASSERT_LT(saved[0].begin, 3000000);
+
+  auto second = driver(server.Base("fast"));
+  EXPECT_EQ(second->WaitForExit(std::chrono::seconds(10)), 0);
+  const auto resumed = server.RequestsTo("fast");
+  ASSERT_EQ(resumed.size(), 1u);
+  EXPECT_EQ(resumed[0].range, "bytes=" + std::to_string(saved[0].begin) + "-2999999");
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(folder / file, text));
+  EXPECT_EQ(Md5Of(text), md5);
+  EXPECT_FALSE(std::filesystem::exists(folder / (file + ".cfg")));
+}
+
+}  // namespace
+}  // namespace dltest
