@@ -1,0 +1,14 @@
+// Chooses and opens the skin package: the "resources.zip" beside the
+// launcher, through a copy in the update folder, else the package built
+// into the launcher. UI thread, at start and when an update replaced or
+// removed "resources.zip".
+#pragma once
+
+inline constexpr const char* kReplacementPackage = "resources.zip";
+inline constexpr const char* kReplacementPackageCopy = "update/tmp_resources.zip";
+
+// The replacement is never opened in place, so the update can overwrite it
+// while the launcher runs: it is copied over update/tmp_resources.zip
+// (the folder is created when missing) and the copy is opened. A missing,
+// unreadable or damaged replacement gives the built-in package, silently.
+void LoadSkinPackage();
