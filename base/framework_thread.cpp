@@ -17,8 +17,9 @@ void FrameworkThread::Run() {
   auto loop = std::make_unique<MessageLoop>(makePump_ ? makePump_() : nullptr);
   {
     std::lock_guard lock(mutex_);
+    phase_ = Phase::kLooping;
     loop_ = loop.get();
-    running_ = true;
+    if (std::exchange(quitPending_, false)) loop_->Quit();
     runningOn_ = std::this_thread::get_id();
   }
   Init();
@@ -30,6 +31,7 @@ void FrameworkThread::Run() {
   loop->Run();
   {
     std::lock_guard lock(mutex_);
+    phase_ = Phase::kCleaningUp;
     loop_ = nullptr;
   }
   Cleanup();
@@ -38,7 +40,7 @@ void FrameworkThread::Run() {
   loop.reset();
   {
     std::lock_guard lock(mutex_);
-    running_ = false;
+    phase_ = Phase::kIdle;
     runningOn_ = {};
   }
   changed_.notify_all();
@@ -46,7 +48,10 @@ void FrameworkThread::Run() {
 
 bool FrameworkThread::Start() {
   std::unique_lock lock(mutex_);
-  if (running_ || thread_.joinable()) return false;
+  if (phase_ != Phase::kIdle) return false;
+  // A thread that ended by its own quit is done but not yet joined.
+  if (thread_.joinable()) thread_.join();
+  phase_ = Phase::kStarting;
   initDone_ = false;
   thread_ = std::thread([this] {
     // The kernel keeps 15 characters of a thread's name.
@@ -60,7 +65,8 @@ bool FrameworkThread::Start() {
 void FrameworkThread::Stop() {
   std::lock_guard stopLock(stopMutex_);
   std::unique_lock lock(mutex_);
-  if (loop_ != nullptr) loop_->Quit();
+  if (phase_ == Phase::kLooping) loop_->Quit();
+  if (phase_ == Phase::kStarting) quitPending_ = true;
   if (runningOn_ == std::this_thread::get_id()) return;
   if (thread_.joinable()) {
     std::thread thread = std::move(thread_);
@@ -68,12 +74,22 @@ void FrameworkThread::Stop() {
     thread.join();
     return;
   }
-  changed_.wait(lock, [this] { return !running_; });
+  changed_.wait(lock, [this] { return phase_ == Phase::kIdle; });
 }
 
 void FrameworkThread::Quit() {
   std::lock_guard lock(mutex_);
-  if (loop_ != nullptr) loop_->Quit();
+  switch (phase_) {
+    case Phase::kIdle:
+    case Phase::kStarting:
+      quitPending_ = true;
+      break;
+    case Phase::kLooping:
+      loop_->Quit();
+      break;
+    case Phase::kCleaningUp:
+      break;
+  }
 }
 
 }  // namespace nbase

@@ -42,10 +42,11 @@ class FrameworkThread : public SupportWeakCallback {
   // Quits the loop and returns once Run has ended, Cleanup included. On the
   // thread itself it can only quit.
   void Stop();
-  // Makes the loop return after the task running now, also when asked during
-  // Init; without a running loop it does nothing. It takes a lock, so a
-  // signal handler must not call it: let the handler wake a watcher thread
-  // (a self-pipe) and call Quit there.
+  // Makes the loop return after the task running now. Asked before the loop
+  // runs (before Run, or during Init), the loop ends right after Init, so a
+  // quit signal during start-up is not lost; asked during Cleanup, it does
+  // nothing. It takes a lock, so a signal handler must not call it: let the
+  // handler wake a watcher thread (a self-pipe) and call Quit there.
   void Quit();
 
   const std::string& name() const { return name_; }
@@ -58,12 +59,20 @@ class FrameworkThread : public SupportWeakCallback {
   const std::string name_;
   const PumpFactory makePump_;
 
+  enum class Phase {
+    kIdle,
+    kStarting,   // Start has made the thread; its loop does not exist yet
+    kLooping,    // Init and the loop
+    kCleaningUp  // the loop has ended
+  };
+
   std::mutex stopMutex_;  // one Stop at a time
   std::mutex mutex_;
   std::condition_variable changed_;
-  MessageLoop* loop_ = nullptr;  // from its creation until its Run returns
+  Phase phase_ = Phase::kIdle;
+  MessageLoop* loop_ = nullptr;  // while kLooping
+  bool quitPending_ = false;     // a Quit that came before the loop existed
   bool initDone_ = false;
-  bool running_ = false;  // from the start of Run to its end
   std::thread::id runningOn_;
   std::thread thread_;
 };

@@ -158,17 +158,24 @@ TEST_F(FrameworkThreadTest, RunOnTheCallingThreadEndsWhenQuitFromAnotherThread) 
   EXPECT_EQ(nbase::CurrentThreadId(), nbase::kNoThreadId);  // the ended loop released it
 }
 
-TEST_F(FrameworkThreadTest, AQuitDuringInitEndsTheLoopBeforeItsFirstTask) {
-  bool ran = false;
-  HookThread* self = nullptr;
-  HookThread thread([&] {
-    nbase::RegisterThread(0);
-    nbase::PostTaskToThread(0, [&] { ran = true; });
-    self->Quit();
-  });
-  self = &thread;
-  thread.Run();
-  EXPECT_FALSE(ran);
+// A signal may come while the UI thread is still starting.
+TEST_F(FrameworkThreadTest, AQuitBeforeTheLoopRunsEndsItBeforeItsFirstTask) {
+  for (const bool beforeRun : {true, false}) {
+    std::vector<std::string> steps;
+    HookThread* self = nullptr;
+    HookThread thread(
+        [&] {
+          steps.push_back("init");
+          nbase::RegisterThread(0);
+          nbase::PostTaskToThread(0, [&] { steps.push_back("task"); });
+          if (!beforeRun) self->Quit();
+        },
+        [&] { steps.push_back("cleanup"); });
+    self = &thread;
+    if (beforeRun) thread.Quit();
+    thread.Run();
+    EXPECT_THAT(steps, ElementsAre("init", "cleanup")) << (beforeRun ? "before Run" : "in Init");
+  }
 }
 
 TEST_F(FrameworkThreadTest, StopFromAnotherThreadWaitsForRunOnTheCallingThread) {
