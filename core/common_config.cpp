@@ -2,6 +2,7 @@
 // community links, and text overrides. UI thread.
 #include <json/value.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,9 +55,8 @@ void ReadOverrides(const Json::Value& root) {
   LanguageStrings::GetInstance().SetOverrides(overrides);
 }
 
-}  // namespace
-
-bool LauncherContext::LoadCommonConfig() {
+// LoadCommonConfig's steps; the caller keeps anything thrown inside.
+bool ReadCommonConfig(LauncherContext& context) {
   std::string text;
   if (!GetResFileData(kChannelConfig, text) && !GetResFileData(kFallbackConfig, text)) {
     return false;
@@ -65,22 +65,22 @@ bool LauncherContext::LoadCommonConfig() {
   std::string errors;
   if (!ParseJsonText(text, root, errors)) return false;
 
-  titles.clear();
-  linkUrls.clear();
-  forumLinks.clear();
-  const std::string language = settings.Get().languageCode;
+  context.titles.clear();
+  context.linkUrls.clear();
+  context.forumLinks.clear();
+  const std::string language = context.settings.Get().languageCode;
 
   ReadOverrides(root);
 
   const Json::Value titleEntry = LanguageEntry(Section(root, "Titles"), language);
   for (const char* name : {"title_main", "title_sub"}) {
     std::string title;
-    if (ReadJsonString(titleEntry, name, title)) titles[name] = std::move(title);
+    if (ReadJsonString(titleEntry, name, title)) context.titles[name] = std::move(title);
   }
 
   for (const char* name : {"Privacy", "Service"}) {
     const Json::Value url = LanguageEntry(Section(root, name), language);
-    if (url.isString()) linkUrls[name] = url.asString();
+    if (url.isString()) context.linkUrls[name] = url.asString();
   }
 
   const Json::Value forums = LanguageEntry(Section(root, "Forum"), language);
@@ -94,8 +94,8 @@ bool LauncherContext::LoadCommonConfig() {
         continue;
       }
       link.dataId = "Forum_" + name;
-      linkUrls[link.dataId] = Text(forum, "url");
-      forumLinks.push_back(std::move(link));
+      context.linkUrls[link.dataId] = Text(forum, "url");
+      context.forumLinks.push_back(std::move(link));
     }
   }
 
@@ -105,9 +105,19 @@ bool LauncherContext::LoadCommonConfig() {
     LinkRecord link{Text(faq, "NormalImage"), Text(faq, "HotImage"), Text(entry, "Tooltips"),
                     "FAQ"};
     if (!link.normalImage.empty() && !link.hotImage.empty()) {
-      linkUrls["FAQ"] = Text(entry, "url");
-      forumLinks.push_back(std::move(link));
+      context.linkUrls["FAQ"] = Text(entry, "url");
+      context.forumLinks.push_back(std::move(link));
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool LauncherContext::LoadCommonConfig() {
+  try {
+    return ReadCommonConfig(*this);
+  } catch (const std::exception&) {
+    return false;  // out of memory part way: what was read stays
+  }
 }

@@ -129,9 +129,13 @@ std::string LanguageStrings::GetString(std::string_view key) const {
 void LanguageStrings::SetOverrides(
     const std::vector<std::pair<std::string, std::string>>& overrides) {
   std::lock_guard lock(writeMutex_);
-  auto table = std::make_shared<Table>(*Current());
-  for (const auto& [key, value] : overrides) table->overrides.insert_or_assign(key, value);
-  Publish(std::move(table));
+  try {
+    auto table = std::make_shared<Table>(*Current());
+    for (const auto& [key, value] : overrides) table->overrides.insert_or_assign(key, value);
+    Publish(std::move(table));
+  } catch (const std::exception&) {
+    // Out of memory: the texts stay as they were.
+  }
 }
 
 void LanguageStrings::Clear() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -102,38 +103,47 @@ std::unique_ptr<ZipArchive> ZipArchive::Index(void* handle) {
     unzClose(handle);
     return nullptr;
   }
-  int step = unzGoToFirstFile(handle);
+  // Names and contents come from the file: out of memory is a damaged file.
+  try {
+    if (!archive->IndexEntries()) return nullptr;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  return archive;
+}
+
+bool ZipArchive::IndexEntries() {
+  int step = unzGoToFirstFile(handle_);
   while (step == UNZ_OK) {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-      return nullptr;
+    if (unzGetCurrentFileInfo64(handle_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      return false;
     }
     std::string name(info.size_filename, '\0');
     unz64_file_pos position{};
-    if (unzGetCurrentFileInfo64(handle, &info, name.data(), info.size_filename, nullptr, 0, nullptr,
-                                0) != UNZ_OK ||
-        unzGetFilePos64(handle, &position) != UNZ_OK) {
-      return nullptr;
+    if (unzGetCurrentFileInfo64(handle_, &info, name.data(), info.size_filename, nullptr, 0,
+                                nullptr, 0) != UNZ_OK ||
+        unzGetFilePos64(handle_, &position) != UNZ_OK) {
+      return false;
     }
     // Without a password an encrypted entry can only fail later.
     std::string content;
-    if ((info.flag & 1u) != 0 || !archive->ReadCurrent(content) ||
+    if ((info.flag & 1u) != 0 || !ReadCurrent(content) ||
         content.size() != info.uncompressed_size) {
-      return nullptr;
+      return false;
     }
     if (!name.empty() && name.back() != '/') {
       // The first of two names that differ only in case wins.
-      if (archive->entries_
+      if (entries_
               .emplace(LowerAscii(name),
                        Position{position.pos_in_zip_directory, position.num_of_file})
               .second) {
-        archive->names_.push_back(std::move(name));
+        names_.push_back(std::move(name));
       }
     }
-    step = unzGoToNextFile(handle);
+    step = unzGoToNextFile(handle_);
   }
-  if (step != UNZ_END_OF_LIST_OF_FILE) return nullptr;
-  return archive;
+  return step == UNZ_END_OF_LIST_OF_FILE;
 }
 
 bool ZipArchive::ReadCurrent(std::string& out) const {
@@ -141,8 +151,12 @@ bool ZipArchive::ReadCurrent(std::string& out) const {
   std::string content;
   char buffer[65536];
   int got = 0;
-  while ((got = unzReadCurrentFile(handle_, buffer, sizeof buffer)) > 0) {
-    content.append(buffer, static_cast<size_t>(got));
+  try {
+    while ((got = unzReadCurrentFile(handle_, buffer, sizeof buffer)) > 0) {
+      content.append(buffer, static_cast<size_t>(got));
+    }
+  } catch (const std::exception&) {
+    got = -1;  // too large to hold
   }
   // Closing reports a checksum mismatch once the entry was read through.
   if (unzCloseCurrentFile(handle_) != UNZ_OK || got < 0) return false;

@@ -39,6 +39,7 @@ class ZipArchive {
   };
   explicit ZipArchive(void* handle);
   static std::unique_ptr<ZipArchive> Index(void* handle);
+  bool IndexEntries();
   bool ReadCurrent(std::string& out) const;
 
   mutable std::mutex mutex_;  // the minizip handle has one current entry

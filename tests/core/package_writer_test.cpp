@@ -31,6 +31,8 @@ TEST(PackFolder, TheSameTreeAlwaysGivesTheBuiltInPackageBytes) {
   ASSERT_NE(builtin, nullptr);
   std::vector<std::string> names = builtin->Names();
   ASSERT_FALSE(names.empty());
+  // Directory listing order differs between file systems; byte order does not.
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 
   // Written back in reverse order with other dates, so neither the order
   // the folder lists them in nor their times can reach the package.
