@@ -55,8 +55,13 @@ class UiHost {
   virtual bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) = 0;
   // Reopens the skin package and reloads the kit's resources.
   virtual void ReloadSkinPackage() {}
-  // Quits thread 0's loop the way the main window's exit does.
-  virtual void RequestQuit() {}
+  // After the worker runs: the kit, the language file and the main window.
+  virtual void Start() {}
+  // After thread 0's loop has ended, before the worker stops.
+  virtual void Shutdown() {}
+  // Asks thread 0's loop to end the way the main window's exit does; false
+  // when there is no window to close, and the caller quits the loop itself.
+  virtual bool RequestQuit() { return false; }
 };
 
 struct SettingsEventArgs {
@@ -71,6 +76,7 @@ struct WorkerServices {
   std::function<void()> initDownloads;    // on the worker at its start
   std::function<void()> stopDownloads;    // on the worker at its end
   std::function<void()> clearRunning;     // any thread: aborts transfers in flight
+  std::function<void()> processDownloads;  // on the worker, every tick
   std::function<void(int)> applySpeedLimit;  // 0 game, 1 pre-download
   std::function<std::unique_ptr<State>(StateMode)> makePrepareState;
   std::function<std::unique_ptr<State>()> makePreDownloadState;

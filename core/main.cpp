@@ -1,3 +1,63 @@
-// The launcher's entry point.
+// The launcher's entry point: the working folder, the command-line modes,
+// the single-instance lock, then the UI thread on the start thread.
+#include <unistd.h>
 
-int main() { return 0; }
+#include <cstdio>
+
+#include <string>
+#include <vector>
+
+#include "base/thread_registry.h"
+#include "core/command_line_modes.h"
+#include "core/launcher_context.h"
+#include "core/launcher_folders.h"
+#include "core/launcher_version_modes.h"
+#include "core/main_thread.h"
+#include "core/thread_ids.h"
+#include "platform/named_lock.h"
+#include "platform/quit_signals.h"
+
+namespace {
+
+constexpr const char kInstanceLockName[] = "_ZEB_LAUNCHER_TW";
+
+int RunLauncher() {
+  NamedLock instanceLock;
+  // Any failure other than "held elsewhere" starts without the check.
+  if (instanceLock.TryAcquire(kInstanceLockName) == NamedLock::Result::HeldElsewhere) return 0;
+
+  MainThread mainThread;
+  // A signal asks for the same orderly end as the main window's exit.
+  QuitSignals::Install([&mainThread] {
+    nbase::PostTaskToThread(kUiThread, [&mainThread] {
+      UiHost* ui = LauncherContext::Instance().uiHost;
+      if (ui == nullptr || !ui->RequestQuit()) mainThread.Quit();
+    });
+  });
+  mainThread.Run();
+  QuitSignals::Stop();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every launcher path is relative to the executable's folder.
+  if (chdir(ExecutableFolder().c_str()) != 0) perror("launcher: cannot enter its own folder");
+
+  const std::vector<std::string> words(argv, argv + argc);
+  const ParsedCommandLine parsed = ParseCommandLine(words);
+  switch (parsed.mode) {
+    case LaunchMode::MakeVersion:
+      MakeLauncherVersionMap(parsed.words[0]);
+      return 0;
+    case LaunchMode::MakeDependenceVersion:
+      MakeDependenceVersionMap(parsed.words[0]);
+      return 0;
+    case LaunchMode::Replace:
+    case LaunchMode::Normal:
+      break;
+  }
+  CommandLine() = parsed.values;
+  return RunLauncher();
+}
