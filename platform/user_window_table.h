@@ -1,7 +1,9 @@
 // The window table of this user's processes: windows hosted by WindowHost
 // in any process, found through the records in the runtime folder and
 // reached through their endpoints. Reads never talk to a window, so a hung
-// program cannot slow them; a send waits at most the time-out. Any thread.
+// program cannot slow them; a send waits at most the time-out (so a send
+// to a window whose handler runs on the sending thread times out). Any
+// thread.
 #pragma once
 
 #include <chrono>
