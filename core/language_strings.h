@@ -1,8 +1,6 @@
-// The interface texts: the language map, filled from the current language
-// file, and the override map, filled from the common configuration. Filled
-// on the UI thread (start-up and reloads), read from both threads: every
-// change publishes a new immutable table, so a reader sees the texts from
-// before or after a reload, never a half-filled map.
+// The interface texts: the language file's map and the common
+// configuration's overrides. Written on the UI thread, read from both; each
+// change publishes a new immutable table, never a half-filled one.
 #pragma once
 
 #include <map>

@@ -98,39 +98,46 @@ class ZipOutput {
   zipFile zip_;
 };
 
+bool WriteArchive(const fs::path& folder, std::string_view prefix,
+                  const std::vector<std::string>& names, const std::string& path,
+                  std::string& error) {
+  ZipOutput zip(path);
+  if (!zip.ok()) {
+    error = "cannot create " + path;
+    return false;
+  }
+  for (const std::string& name : names) {
+    std::string content;
+    // One write call takes at most 4 GiB; no skin file comes near that.
+    if (!ReadFile(folder / name, content) || content.size() > 0xFFFFFFFFu) {
+      error = "cannot read " + (folder / name).string();
+      return false;
+    }
+    if (!zip.Add(std::string(prefix) + "/" + name, content)) {
+      error = "cannot write " + path;
+      return false;
+    }
+  }
+  if (!zip.Close()) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
 bool Pack(const fs::path& folder, std::string_view prefix, const std::string& output,
           std::string& error) {
   std::vector<std::string> names;
   if (!ListFiles(folder, names, error)) return false;
   const std::string temporary = output + ".part";
-  ZipOutput zip(temporary);
-  if (!zip.ok()) {
-    error = "cannot create " + temporary;
-    return false;
-  }
-  bool ok = true;
-  for (const std::string& name : names) {
-    std::string content;
-    if (!ReadFile(folder / name, content) || content.size() > 0xFFFFFFFFu) {
-      error = "cannot read " + (folder / name).string();
-      ok = false;
-      break;
-    }
-    if (!zip.Add(std::string(prefix) + "/" + name, content)) {
-      error = "cannot write " + temporary;
-      ok = false;
-      break;
-    }
-  }
-  if (!zip.Close() && ok) {
-    error = "cannot write " + temporary;
-    ok = false;
-  }
   std::error_code code;
-  if (ok) fs::rename(temporary, output, code);
-  if (ok && code) error = "cannot rename to " + output + ": " + code.message();
-  if (!ok || code) fs::remove(temporary, code);
-  return ok && error.empty();
+  if (WriteArchive(folder, prefix, names, temporary, error)) {
+    fs::rename(temporary, output, code);
+    if (!code) return true;
+    error = "cannot rename to " + output + ": " + code.message();
+  }
+  fs::remove(temporary, code);
+  return false;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
-// The one open skin package and every read of skin resources through it:
-// from the package when it holds the entry (names compared without regard
-// to ASCII case), else from disk. The package is opened and closed on the
-// UI thread; reads may come from any thread, and a read keeps the package
-// it started with alive, so a reopen never pulls it away mid-read.
+// The open skin package and every skin resource read: the package's entry
+// (names compared without regard to ASCII case), else the file on disk.
+// Opened on the UI thread, read from any; a read keeps its package alive.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
-// Chooses and opens the skin package: the "resources.zip" beside the
-// launcher, through a copy in the update folder, else the package built
-// into the launcher. UI thread, at start and when an update replaced or
-// removed "resources.zip".
+// Chooses and opens the skin package: "resources.zip" beside the launcher
+// through its copy in the update folder, else the built-in package. UI
+// thread, at start and after an update replaced or removed "resources.zip".
 #pragma once
 
 inline constexpr const char* kReplacementPackage = "resources.zip";
