@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
 #include "core/file_copy.h"
 #include "core/pending_updates.h"
 #include "platform/named_lock.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -39,24 +41,33 @@ void WaitForLauncherEnd(std::chrono::milliseconds limit) {
   }
 }
 
+std::atomic<bool> helperStarted{false};
+
 }  // namespace
 
 ProcessStart RunProcess(const std::string& exe, const std::string& args,
                         const std::string& folder) {
-  if (exe.empty()) return ProcessStart{-1, 2};
+  if (exe.empty()) return ProcessStart{-1, syserr::kFileNotFound};
   return StartProcess(exe, SplitCommandLineArguments(args), folder, ChildReaping::Background);
 }
 
 bool LaunchSelfUpdateHelper(const std::string& program, bool replaceLauncherExe) {
+  if (helperStarted) return true;
   if (CopyFileReplacing(kLauncherExe, kLauncherTempExe) != 0) return false;
   // A copy left from an earlier run may have lost its execute bits.
   MakeExecutable(kLauncherTempExe);
   const std::string source = replaceLauncherExe ? kUpdatedLauncherExe : "";
   const std::string target = replaceLauncherExe ? kLauncherExe : "";
-  return StartProcess(kLauncherTempExe, {"replace", source, target, program}, "",
-                      ChildReaping::Background)
-      .ok();
+  if (!StartProcess(kLauncherTempExe, {"replace", source, target, program}, "",
+                    ChildReaping::Background)
+           .ok()) {
+    return false;
+  }
+  helperStarted = true;
+  return true;
 }
+
+bool SelfUpdateHelperStarted() { return helperStarted; }
 
 int RunReplaceMode(const std::vector<std::string>& words, std::chrono::milliseconds waitLimit) {
   // Deleting itself at the end is only right for the temporary copy; the

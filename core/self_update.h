@@ -28,8 +28,12 @@ ProcessStart RunProcess(const std::string& exe, const std::string& args, const s
 // Copies launcher.exe to launcher_temp.exe (executable) and starts it with
 // "replace", source, target and program as four arguments. Source and
 // target are update/launcher.exe and launcher.exe when replaceLauncherExe
-// is set, else empty. False when the copy or the start failed.
+// is set, else empty. False when the copy or the start failed. One helper
+// per process: once one has started, later calls start nothing and return
+// true, since that helper applies every pending list after the launcher has
+// ended (and so after any font removal at exit).
 bool LaunchSelfUpdateHelper(const std::string& program, bool replaceLauncherExe);
+bool SelfUpdateHelperStarted();
 
 // The helper's whole run for words = {source, target, program}: refuses to
 // run unless this process is launcher_temp.exe; waits up to waitLimit for
