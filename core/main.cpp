@@ -29,10 +29,13 @@ int RunLauncher() {
   MainThread mainThread;
   // A signal asks for the same orderly end as the main window's exit.
   QuitSignals::Install([&mainThread] {
-    nbase::PostTaskToThread(kUiThread, [&mainThread] {
+    const bool posted = nbase::PostTaskToThread(kUiThread, [&mainThread] {
       UiHost* ui = LauncherContext::Instance().uiHost;
       if (ui == nullptr || !ui->RequestQuit()) mainThread.Quit();
     });
+    // Before thread 0 takes posts (early in start-up) the quit is kept by
+    // the thread and ends its loop right after Init.
+    if (!posted) mainThread.Quit();
   });
   mainThread.Run();
   QuitSignals::Stop();
