@@ -364,7 +364,13 @@ size_t DownloadManager::OnRangeData(DownloadTask& task, const char* data, size_t
   }
   task.begin += static_cast<int32_t>(n);
   AddDoneBytes(static_cast<int64_t>(n));
-  if (nowTick - task.lastFlushTick >= 1000 || task.Complete()) {
+  if (task.Complete()) {
+    // The file's last open chunk needs no checkpoint: its check follows at
+    // once and removes the side file, and rewriting it for every small
+    // file would cost more than the transfer.
+    const auto entry = resumeMap_.find(task.file);
+    if (entry != resumeMap_.end() && entry->second.size() > 1) Checkpoint(task);
+  } else if (nowTick - task.lastFlushTick >= 1000) {
     task.lastFlushTick = nowTick;
     Checkpoint(task);
   }
