@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +87,9 @@ Workload MakeWorkload(const std::string& root, const std::string& name,
   uint64_t seed = 1;
   for (const auto& [count, size] : groups) {
     for (int i = 0; i < count; ++i, ++seed) {
-      Entry made{"f" + std::to_string(seed) + ".bin", size, ""};
+      Entry made{"f", size, ""};
+      made.name += std::to_string(seed);
+      made.name += ".bin";
       const std::string path = folder + "/" + made.name;
       WriteNoise(path, size, seed);
       int64_t read = 0;
@@ -176,8 +177,7 @@ Nginx StartNginx(const std::string& root) {
 
 // --- the tools ----------------------------------------------------------------
 
-void WriteLists(const Workload& workload, const std::string& base, const std::string& folder,
-                const std::string& caFile) {
+void WriteLists(const Workload& workload, const std::string& base, const std::string& folder) {
   std::ofstream engine(folder + ".engine"), curl(folder + ".curl"), md5(folder + ".md5"),
       aria(folder + ".aria");
   for (const Entry& file : workload.files) {
@@ -187,7 +187,6 @@ void WriteLists(const Workload& workload, const std::string& base, const std::st
     md5 << file.md5 << "  " << folder << "/" << file.name << "\n";
     aria << url << "\n  out=" << file.name << "\n  checksum=md5=" << file.md5 << "\n";
   }
-  (void)caFile;
 }
 
 Measure RunTool(const std::string& tool, const Workload& workload, const std::string& base,
@@ -196,7 +195,7 @@ Measure RunTool(const std::string& tool, const Workload& workload, const std::st
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string caFile = root + "/nginx/cert.pem";
-  WriteLists(workload, base, folder, caFile);
+  WriteLists(workload, base, folder);
   if (tool == "engine" || tool == "engine-batch") {
     return Run({"/proc/self/exe", "--engine", base, folder + ".engine", folder,
                 tool == "engine" ? "1" : "0"});
