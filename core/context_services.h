@@ -53,7 +53,8 @@ class UiHost {
   // in which case the callback never runs.
   virtual bool ShowMsgBox(MsgBoxRequest request) = 0;
   virtual bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) = 0;
-  // Reopens the skin package and reloads the kit's resources.
+  // After the skin package and the language file were reopened: the kit
+  // reloads its resources.
   virtual void ReloadSkinPackage() {}
   // After the worker runs: the kit, the language file and the main window.
   virtual void Start() {}
@@ -81,4 +82,8 @@ struct WorkerServices {
   std::function<std::unique_ptr<State>(StateMode)> makePrepareState;
   std::function<std::unique_ptr<State>()> makePreDownloadState;
   std::function<void(const SettingsEventArgs&)> sendSettingsEvent;
+  // printInfo, speed, size, actionType, step; now sends at once, else queued.
+  std::function<void(const std::string&, const std::string&, const std::string&,
+                     const std::string&, const std::string&, bool)>
+      sendLauncherEvent;
 };

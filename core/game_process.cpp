@@ -29,7 +29,10 @@ bool CanOpenFileForReading(const std::string& path) {
   return !isFolder;
 }
 
-void QueueRunGameEvent() {}
+void QueueRunGameEvent() {
+  const auto& send = LauncherContext::Instance().workerServices.sendLauncherEvent;
+  if (send) send("rungame", "", "", "", "pre_install", false);
+}
 
 }  // namespace
 

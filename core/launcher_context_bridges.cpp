@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "base/thread_registry.h"
+#include "core/kit_language.h"
 #include "core/launcher_context.h"
+#include "core/skin_package.h"
 #include "core/thread_ids.h"
 #include "core/window_messages.h"
 
@@ -90,6 +92,8 @@ void LauncherContext::StopPreDownload(bool now) {
 
 void LauncherContext::ReloadSkinPackageAsync(std::function<void()> continuation) {
   nbase::PostTaskToThread(kUiThread, [this, continuation = std::move(continuation)]() mutable {
+    LoadSkinPackage();
+    LoadLanguageFile(KitLanguageCode().Get());
     if (uiHost != nullptr) uiHost->ReloadSkinPackage();
     resourcesChanged = 0;
     if (LoadCommonConfig()) NotifyMain(LM_RELOAD_UI, 0, 0);

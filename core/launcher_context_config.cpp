@@ -10,6 +10,7 @@
 
 #include "core/command_line_values.h"
 #include "core/folder_tree.h"
+#include "core/font_installer.h"
 #include "core/launcher_context.h"
 #include "core/launcher_folders.h"
 #include "core/locale_language.h"
@@ -93,8 +94,7 @@ void LauncherContext::LoadConfig() {
 
   ReadSettingOverrides();
 
-  // The launcher's fonts are installed at this point, after the overrides
-  // and before the rename aliases, once the font installer exists.
+  InstallFonts(keyStore);
 
   // The game names these files with "_" on the servers and with a blank on disk.
   fileRenameMap["QUIL_Data/Resources/unity_default_resources"] =

@@ -1,30 +1,50 @@
 // The launcher's entry point: the working folder, the command-line modes,
-// the single-instance lock, then the UI thread on the start thread.
+// the single-instance lock, the layers joined into the context, then the
+// UI thread on the start thread.
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
 #include "base/thread_registry.h"
 #include "core/command_line_modes.h"
+#include "core/file_key_store.h"
 #include "core/launcher_context.h"
 #include "core/launcher_folders.h"
 #include "core/launcher_version_modes.h"
 #include "core/main_thread.h"
+#include "core/self_update.h"
+#include "core/single_instance.h"
 #include "core/thread_ids.h"
+#include "download/curl_global_guard.h"
+#include "download/download_engine_install.h"
 #include "platform/named_lock.h"
 #include "platform/quit_signals.h"
+#include "platform/user_window_table.h"
 
 namespace {
 
 constexpr const char kInstanceLockName[] = "_ZEB_LAUNCHER_TW";
+// The worker sends to the game; a hung game must not hold it long.
+constexpr auto kWindowSendTimeout = std::chrono::milliseconds(500);
+
+const CurlGlobalGuard curlGlobalGuard;
 
 int RunLauncher() {
+  UserWindowTable windowTable(kWindowSendTimeout);
   NamedLock instanceLock;
   // Any failure other than "held elsewhere" starts without the check.
-  if (instanceLock.TryAcquire(kInstanceLockName) == NamedLock::Result::HeldElsewhere) return 0;
+  if (instanceLock.TryAcquire(kInstanceLockName) == NamedLock::Result::HeldElsewhere) {
+    ShowFirstInstance(windowTable);
+    return 0;
+  }
+
+  LauncherContext& context = LauncherContext::Instance();
+  const auto keyStore = FileKeyStore::ForUser();
+  context.keyStore = keyStore.get();
+  context.windowTable = &windowTable;
+  InstallDownloadEngine(context);
 
   MainThread mainThread;
   // A signal asks for the same orderly end as the main window's exit.
@@ -39,6 +59,8 @@ int RunLauncher() {
   });
   mainThread.Run();
   QuitSignals::Stop();
+  context.windowTable = nullptr;
+  context.keyStore = nullptr;
   return 0;
 }
 
@@ -58,6 +80,7 @@ int main(int argc, char** argv) {
       MakeDependenceVersionMap(parsed.words[0]);
       return 0;
     case LaunchMode::Replace:
+      return RunReplaceMode(parsed.words);
     case LaunchMode::Normal:
       break;
   }

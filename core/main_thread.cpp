@@ -2,7 +2,12 @@
 
 #include "base/repeated_task.h"
 #include "base/thread_registry.h"
+#include "core/font_installer.h"
+#include "core/kit_language.h"
+#include "core/language_strings.h"
 #include "core/launcher_context.h"
+#include "core/self_update.h"
+#include "core/skin_package.h"
 #include "core/thread_ids.h"
 #include "core/window_messages.h"
 
@@ -20,6 +25,7 @@ MainThread::~MainThread() { Stop(); }
 void MainThread::Init() {
   LauncherContext& context = LauncherContext::Instance();
   context.LoadConfig();
+  InstallLanguageStringsLookup();
   nbase::RegisterThread(kUiThread);
 
   // Start returns once MiscThread::Init has run: from here on the worker is
@@ -27,6 +33,10 @@ void MainThread::Init() {
   miscThread_ = std::make_unique<MiscThread>();
   miscThread_->Start();
 
+  LoadSkinPackage();
+  const std::string languageCode = context.settings.Get().languageCode;
+  KitLanguageCode().Set(languageCode);
+  LoadLanguageFile(languageCode);
   context.LoadCommonConfig();
   nbase::PostRepeatedTask(kUiThread, ToWeakCallback([this] { UiTickTask(); }), kUiTick, -1);
   if (context.uiHost != nullptr) context.uiHost->Start();
@@ -46,6 +56,13 @@ void MainThread::Cleanup() {
   // The worker has stopped: its last words on the download record are in.
   context.WriteDownloadLog();
   nbase::UnregisterThread();
+
+  // One helper applies every pending list after we have gone; when the
+  // launcher-update prompt already started one, this starts nothing.
+  if (context.launcherExeUpdatePending || context.cefUpdatePending || context.fontUpdatePending) {
+    if (context.fontUpdatePending) UninstallFonts(context.keyStore);
+    LaunchSelfUpdateHelper("", context.launcherExeUpdatePending);
+  }
 }
 
 void MainThread::UiTickTask() { LauncherContext::Instance().NotifyMain(LM_UI_TICK, 0, 0); }
