@@ -94,7 +94,8 @@ void LauncherContext::LoadConfig() {
 
   ReadSettingOverrides();
 
-  InstallFonts(keyStore);
+  // Without a store the fonts could be copied but never registered.
+  if (keyStore != nullptr) InstallFonts(keyStore);
 
   // The game names these files with "_" on the servers and with a blank on disk.
   fileRenameMap["QUIL_Data/Resources/unity_default_resources"] =
