@@ -12,6 +12,7 @@ void InstallDownloadEngine(LauncherContext& context) {
     };
     engine.Init();
   };
+  services.processDownloads = [] { DownloadManager::GetInstance().Process(); };
   services.stopDownloads = [] { DownloadManager::GetInstance().Shutdown(); };
   services.clearRunning = [] { DownloadManager::GetInstance().ClearRunning(); };
   services.applySpeedLimit = [](int mode) { DownloadManager::GetInstance().ApplySpeedLimit(mode); };
