@@ -199,4 +199,30 @@ TEST_F(LauncherProcessTest, SigtermEndsInOrderAndWritesTheDownloadRecord) {
   EXPECT_FALSE(NamedLock::IsHeld("_ZEB_LAUNCHER_TW"));
 }
 
+TEST_F(LauncherProcessTest, ReplaceModeOfTheRealProgramHandsOverAndDeletesItself) {
+  // The helper is the launcher's own copy; the "new" launcher is any program.
+  fs::copy_file(LAUNCHER_EXE, folder_ / "launcher_temp.exe");
+  fs::create_directories(folder_ / "update");
+  fs::copy_file(std::string(TOOLS_DIR) + "/fake_game", folder_ / "update/launcher.exe",
+                fs::copy_options::overwrite_existing);
+  WriteAll(folder_ / "update/cef/libcef.so", "new cef");
+  WriteAll(folder_ / "update/cef_update.txt", "[\"cef/libcef.so\", \"../outside.txt\"]");
+  WriteAll(folder_ / "outside.txt", "would escape");
+  WriteAll(root_ / "outside.txt", "untouched");
+  std::vector<std::string> argv = {(folder_ / "launcher_temp.exe").string(), "replace",
+                                   "./update/launcher.exe", "./launcher.exe", ""};
+  ChildProcess helper(argv, root_.string(), env_);
+  ASSERT_EQ(helper.WaitForExit(20s), 0);
+
+  std::string md5, expected;
+  int64_t size = 0;
+  ASSERT_TRUE(FileMd5Hex((folder_ / "launcher.exe").string(), md5, size));
+  ASSERT_TRUE(FileMd5Hex(std::string(TOOLS_DIR) + "/fake_game", expected, size));
+  EXPECT_EQ(md5, expected);
+  EXPECT_EQ(access((folder_ / "launcher.exe").c_str(), X_OK), 0);
+  EXPECT_EQ(ReadAll(folder_ / "cef/libcef.so"), "new cef");
+  EXPECT_EQ(ReadAll(root_ / "outside.txt"), "untouched");
+  EXPECT_FALSE(fs::exists(folder_ / "launcher_temp.exe"));
+}
+
 }  // namespace
