@@ -168,7 +168,8 @@ class DownloadManager {
   void QueueTask(const std::string& url, const std::string& file, const std::string& md5,
                  int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
                  int32_t retry, int32_t hostIndex, const ChunkInfo& chunk,
-                 const std::shared_ptr<const std::vector<std::string>>& hosts);
+                 const std::shared_ptr<const std::vector<std::string>>& hosts,
+                 const std::shared_ptr<RunningMd5>& hash);
   void PlanFile(const std::string& url, const std::string& file, const std::string& md5,
                 int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
                 int32_t retry, int32_t hostIndex);
@@ -192,6 +193,7 @@ class DownloadManager {
   void OnRangeHeader(DownloadTask& task, const char* line, size_t size);
   void JudgeReply(DownloadTask& task);
   void Checkpoint(const DownloadTask& task);
+  int64_t HashableFront(const DownloadTask& task) const;
   int VerifyTask(const DownloadTask& task);
   void RetryWholeFile(TaskPtr task);
   void AddDoneBytes(int64_t delta);

@@ -1,6 +1,7 @@
 // Planning a file into chunk tasks, the open-chunk bookkeeping, the side
 // file checkpoints and the whole-file md5 check with its retry.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "core/launcher_context.h"
@@ -13,7 +14,8 @@ void DownloadManager::QueueTask(const std::string& url, const std::string& file,
                                 const std::string& md5, int32_t size, FileDoneCallback done,
                                 SpeedCallback speed, uint32_t userData, int32_t retry,
                                 int32_t hostIndex, const ChunkInfo& chunk,
-                                const std::shared_ptr<const std::vector<std::string>>& hosts) {
+                                const std::shared_ptr<const std::vector<std::string>>& hosts,
+                                const std::shared_ptr<RunningMd5>& hash) {
   auto task = std::make_unique<DownloadTask>();
   task->url = url;
   task->file = file;
@@ -30,6 +32,7 @@ void DownloadManager::QueueTask(const std::string& url, const std::string& file,
   task->speedCallback = speed;
   task->hosts = hosts;
   task->owner = this;
+  task->hash = hash;
   RegisterChunk(*task);
   waitingTasks_.push_back(std::move(task));
 }
@@ -40,8 +43,9 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
                                int32_t hostIndex) {
   resumeMap_.erase(file);
   const auto hosts = std::make_shared<const std::vector<std::string>>(activeUrls);
+  const auto hash = md5.empty() ? nullptr : std::make_shared<RunningMd5>();
   auto queue = [&](const ChunkInfo& chunk) {
-    QueueTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts);
+    QueueTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts, hash);
   };
 
   if (md5.empty()) {
@@ -92,6 +96,21 @@ void DownloadManager::Checkpoint(const DownloadTask& task) {
   }
 }
 
+int64_t DownloadManager::HashableFront(const DownloadTask& task) const {
+  // Every chunk below the lowest open one is complete, and that one holds
+  // its bytes up to its begin.
+  int64_t front = task.fileSize;
+  int32_t lowest = INT32_MAX;
+  auto consider = [&](const TaskPtr& other) {
+    if (other->hash != task.hash || other->Complete() || other->chunkIndex >= lowest) return;
+    lowest = other->chunkIndex;
+    front = other->begin;
+  };
+  for (const TaskPtr& other : runningTasks_) consider(other);
+  for (const TaskPtr& other : waitingTasks_) consider(other);
+  return front;
+}
+
 int DownloadManager::VerifyTask(const DownloadTask& task) {
   if (!task.Complete()) {
     TraceLog(task.url + ":" + std::to_string(task.begin) + "<=" + std::to_string(task.end) + "\n");
@@ -99,8 +118,13 @@ int DownloadManager::VerifyTask(const DownloadTask& task) {
   }
   if (RemoveChunk(task) > 0) return 0;
   std::string actual;
-  int64_t size = 0;
-  if (CheckFileMd5(task.file, task.md5, actual, size)) return 1;
+  if (task.hash != nullptr) {
+    actual = task.hash->Finish(task.file, task.fileSize);
+  } else {
+    int64_t size = 0;
+    CheckFileMd5(task.file, task.md5, actual, size);
+  }
+  if (!actual.empty() && actual == task.md5) return 1;
   TraceLog(task.url + ":" + task.md5 + "!=" + actual + "\n");
   return -2;
 }

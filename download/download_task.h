@@ -12,6 +12,7 @@
 #include "download/curl_options.h"
 #include "download/download_types.h"
 #include "download/range_file.h"
+#include "download/running_md5.h"
 
 class DownloadManager;
 
@@ -38,6 +39,8 @@ struct DownloadTask {
   // runs, and the task's index must keep pointing into its own list.
   std::shared_ptr<const std::vector<std::string>> hosts;
   DownloadManager* owner = nullptr;
+  // The md5 of the whole file, shared by the tasks of one plan.
+  std::shared_ptr<RunningMd5> hash;
   bool inRunningList = false;
 
   // The reply of the current transfer, judged once its body starts.

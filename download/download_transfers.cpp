@@ -362,9 +362,11 @@ size_t DownloadManager::OnRangeData(DownloadTask& task, const char* data, size_t
              ":errno:" + std::to_string(code) + "\n");
     return 0;
   }
+  if (task.hash != nullptr) task.hash->Written(task.begin, data, n);
   task.begin += static_cast<int32_t>(n);
   AddDoneBytes(static_cast<int64_t>(n));
   if (task.Complete()) {
+    if (task.hash != nullptr) task.hash->CatchUp(task.fileHandle.fd(), HashableFront(task));
     // The file's last open chunk needs no checkpoint: its check follows at
     // once and removes the side file, and rewriting it for every small
     // file would cost more than the transfer.
