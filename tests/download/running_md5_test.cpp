@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/scratch_folder.h"
 #include "download/fake_content_server.h"
 
@@ -29,12 +32,16 @@ TEST(RunningMd5Test, MatchesTheFileForAnyOrderOfWrites) {
     const std::string path = folder / ("f" + std::to_string(i));
     const int fd = open(path.c_str(), O_RDWR | O_CREAT, 0644);
     RunningMd5 hash;
+    std::vector<bool> written(300000, false);
     for (const Piece& piece : orders[i]) {
       ASSERT_EQ(
           pwrite(fd, content.data() + piece.offset, static_cast<size_t>(piece.size), piece.offset),
           piece.size);
       hash.Written(piece.offset, content.data() + piece.offset, static_cast<size_t>(piece.size));
-      hash.CatchUp(fd, piece.offset + piece.size);
+      // As the engine does: catch up only to where every byte is written.
+      std::fill(written.begin() + piece.offset, written.begin() + piece.offset + piece.size, true);
+      const auto hole = std::find(written.begin(), written.end(), false);
+      hash.CatchUp(fd, hole - written.begin());
     }
     close(fd);
     EXPECT_EQ(hash.Finish(path, 300000), Md5Of(content)) << i;
