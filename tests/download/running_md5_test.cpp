@@ -21,8 +21,7 @@ TEST(RunningMd5Test, MatchesTheFileForAnyOrderOfWrites) {
   struct Piece {
     int64_t offset, size;
   };
-  // In order; the second half first; a piece rewritten at the front; a
-  // file longer than its plan.
+  // In order; the second half first; a middle piece last.
   const std::vector<std::vector<Piece>> orders = {
       {{0, 100000}, {100000, 200000}},
       {{150000, 150000}, {0, 150000}},
