@@ -122,6 +122,7 @@ void LauncherContext::ReadSettingOverrides() {
   ConvertJsonInt(root, "UpdateInterval", overrides.updateInterval);
   ConvertJsonString(root, "TrackURL", overrides.trackUrl);
   ConvertJsonString(root, "AttributionURL", overrides.attributionUrl);
+  ConvertJsonString(root, "PublicIpURL", overrides.publicIpUrl);
 }
 
 bool LauncherContext::ReadExtraConfig() {

@@ -43,6 +43,7 @@ struct SettingOverrides {
   int32_t updateInterval = 0;
   std::string trackUrl;
   std::string attributionUrl;
+  std::string publicIpUrl;  // the public-address echo service
 
   bool operator==(const SettingOverrides&) const = default;
 };

@@ -139,6 +139,11 @@ TEST_F(SettingsFiles, OverridesConvertScalarsAndTreatTheRestAsAbsent) {
        [](auto& o) {
          return o.dlcUrls == List{"1", "c"} && o.gateUrls.empty();
        }},
+      {R"({"AttributionURL": "http://127.0.0.1:9/v1/adjust", "PublicIpURL": "http://127.0.0.1:9/"})",
+       [](auto& o) {
+         return o.attributionUrl == "http://127.0.0.1:9/v1/adjust" &&
+                o.publicIpUrl == "http://127.0.0.1:9/";
+       }},
       {R"({"RefreshInterval": 2.9, "UpdateInterval": true})",
        [](auto& o) { return o.refreshInterval == 2 && o.updateInterval == 1; }},
       {R"({"RefreshInterval": "60", "UpdateInterval": 1e12})",
