@@ -8,7 +8,7 @@
 namespace {
 
 // The engine's speed and pause reports become posted events.
-class PosterReportSink final : public SpeedReportSink {
+class PostingSink final : public SpeedReportSink {
  public:
   void SendLauncherEvent(const std::string& printInfo, const std::string& speed,
                          const std::string& size, const std::string& actionType,
@@ -27,9 +27,13 @@ class PosterReportSink final : public SpeedReportSink {
 
 }  // namespace
 
+SpeedReportSink& PosterReportSink() {
+  static PostingSink sink;
+  return sink;
+}
+
 void InstallTelemetry(LauncherContext& context) {
-  static PosterReportSink sink;
-  DownloadManager::GetInstance().reportSink = &sink;
+  DownloadManager::GetInstance().reportSink = &PosterReportSink();
   WorkerServices& services = context.workerServices;
   services.sendSettingsEvent = [](const SettingsEventArgs& event) {
     SendSettingsEvent(event.autostart, event.closeSetting, event.gameLimit, event.preDownloadLimit);

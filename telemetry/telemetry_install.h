@@ -4,5 +4,10 @@
 #pragma once
 
 class LauncherContext;
+class SpeedReportSink;
 
 void InstallTelemetry(LauncherContext& context);
+
+// The sink InstallTelemetry puts on the launcher's engine: each report
+// becomes the poster of its kind.
+SpeedReportSink& PosterReportSink();
