@@ -45,6 +45,10 @@ class State {
                              const std::string& /*message*/) {}
   virtual void OnProgress(double /*bytesPerSecond*/) {}
 
+  // "patchs/<installed version>/name": the game's version text as it
+  // stands, the launcher's with each "." turned into "_".
+  std::string BuildPatchPath(const std::string& name) const;
+
   StateMode mode = StateMode::GameFiles;
   // 0 pending, > 0 done, < 0 failed.
   int32_t result = 0;

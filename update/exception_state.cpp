@@ -3,7 +3,10 @@
 #include <utility>
 
 #include "base/thread_registry.h"
+#include "core/launcher_context.h"
 #include "core/thread_ids.h"
+#include "core/window_messages.h"
+#include "update/state_error_dialog.h"
 
 ExceptionState::ExceptionState(int32_t failedErrorCode, std::string failedErrorText,
                                std::string failedErrorDetail, bool showRetry,
@@ -15,6 +18,15 @@ ExceptionState::ExceptionState(int32_t failedErrorCode, std::string failedErrorT
   extraText = std::move(failedExtraText);
 }
 
-void ExceptionState::Enter(State* /*previous*/) { nbase::AssertOnThread(kWorkerThread); }
+void ExceptionState::Enter(State* /*previous*/) {
+  nbase::AssertOnThread(kWorkerThread);
+  LauncherContext& context = LauncherContext::Instance();
+  context.NotifyMain(LM_STATE_CHANGED, 0, 0);
+  context.errorShown = true;
+  // Without retry the creator has put its own question to the player.
+  if (retry) ShowStateError(*this, "STRING_CANCEL", "STRING_ERROR_RETRY", OnErrorDialogChoice);
+}
 
-void OnErrorDialogChoice(int /*answer*/) {}
+void OnErrorDialogChoice(int answer) {
+  if (answer != 0) LauncherContext::Instance().StartGameCheck(true, true);
+}

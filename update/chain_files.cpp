@@ -1,0 +1,46 @@
+#include "update/chain_files.h"
+
+#include "core/file_write.h"
+#include "core/folder_tree.h"
+#include "core/launcher_context.h"
+#include "core/launcher_folders.h"
+#include "core/path_text.h"
+
+std::string GameFolder() {
+  return NormalizeDirPath(LauncherContext::Instance().settings.Get().gamePath, false);
+}
+
+std::string UpdateFile(const std::string& name) { return JoinPath(UpdateFolder(), name); }
+
+ChainFiles ChainFilesOf(StateMode mode) {
+  ChainFiles files;
+  if (mode == StateMode::LauncherFiles) {
+    files.localKey = "_local_launcher_version_";
+    files.remoteKey = "_remote_launcher_version_";
+    files.updateKey = "_update_launcher_version_";
+    files.patchKey = "_launcher_patch_version_";
+    files.mapPath = JoinPath(kBaseFolder, "launcher_version_map.txt");
+    files.tmpPath = JoinPath(kBaseFolder, "tmp_launcher_version_map.txt");
+    files.remoteMapName = "launcher_version_map.txt";
+    return files;
+  }
+  files.localKey = "_local_game_version_";
+  files.remoteKey = "_remote_game_version_";
+  files.updateKey = "_update_game_version_";
+  files.patchKey = "_game_patch_version_";
+  const std::string game = GameFolder();
+  if (!game.empty()) {
+    files.mapPath = JoinPath(game, "version_map.txt");
+    files.tmpPath = JoinPath(game, "tmp_version_map.txt");
+  }
+  files.remoteMapName = "version_map.txt";
+  return files;
+}
+
+void WriteRemoteMapFile(const std::string& path, const std::string& text) {
+  if (path.empty()) return;
+  std::string folder;
+  std::string name;
+  if (SplitPath(path, folder, name)) CreateDirectoryTree(folder);
+  WriteTextFile(path, text);
+}

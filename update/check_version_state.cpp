@@ -1,0 +1,159 @@
+#include "update/check_version_state.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "base/thread_registry.h"
+#include "core/apply_list.h"
+#include "core/file_copy.h"
+#include "core/launcher_context.h"
+#include "core/launcher_folders.h"
+#include "core/path_text.h"
+#include "core/thread_ids.h"
+#include "core/version_map_io.h"
+#include "core/window_messages.h"
+#include "update/apply_update_state.h"
+#include "update/chain_files.h"
+#include "update/download_files_state.h"
+#include "update/enter_game_state.h"
+#include "update/exception_state.h"
+#include "update/request_patch_state.h"
+
+namespace {
+
+constexpr const char kApplyListName[] = "apply_list.txt";
+constexpr const char kSkinPackageName[] = "resources.zip";
+
+bool FileExists(const std::string& path) {
+  return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+std::unique_ptr<State> FetchState(StateMode mode, const std::string& baseVersion) {
+  if (LauncherContext::Instance().patchOption.load() > 0 && !baseVersion.empty()) {
+    return std::make_unique<RequestPatchState>(mode);
+  }
+  return std::make_unique<DownloadFilesState>(mode);
+}
+
+}  // namespace
+
+void CheckVersionState::Enter(State* /*previous*/) {
+  nbase::AssertOnThread(kWorkerThread);
+  LauncherContext& context = LauncherContext::Instance();
+  context.NotifyMain(LM_STATE_CHANGED, 0, 0);
+  const ChainFiles files = ChainFilesOf(mode);
+  localKey = files.localKey;
+  remoteKey = files.remoteKey;
+  updateKey = files.updateKey;
+  tmpPath = files.tmpPath;
+  mapPath = files.mapPath;
+  deleteList.clear();
+  DiffVersionMaps(context.versionMaps[localKey], context.versionMaps[remoteKey],
+                  context.versionMaps[updateKey], deleteList);
+  context.NotifyMain(LM_CHECK_PROGRESS, 0, 100);
+  result = 1;
+}
+
+void CheckVersionState::Process() {
+  nbase::AssertOnThread(kWorkerThread);
+  if (result == 0) return;
+  if (mode == StateMode::LauncherFiles) {
+    DropRemovedSkinPackage();
+  } else {
+    DropAppliedFiles();
+  }
+  if (!LauncherContext::Instance().versionMaps[updateKey].empty()) {
+    GoFetch();
+  } else {
+    CommitRemoteMap();
+  }
+}
+
+// An interrupted apply of this same version already put these in place.
+void CheckVersionState::DropAppliedFiles() {
+  LauncherContext& context = LauncherContext::Instance();
+  const std::string path = UpdateFile(kApplyListName);
+  ApplyList list;
+  if (!ReadApplyList(path, list)) return;
+  if (list.version != context.remoteGameVersion.Get()) {
+    ::unlink(path.c_str());
+    return;
+  }
+  VersionMap& update = context.versionMaps[updateKey];
+  for (const std::string& name : list.fileList) update.erase(name);
+}
+
+void CheckVersionState::DropRemovedSkinPackage() {
+  if (deleteList.size() != 1 || deleteList.front() != kSkinPackageName) return;
+  deleteList.clear();
+  const std::string package = JoinPath(kBaseFolder, kSkinPackageName);
+  if (FileExists(package)) {
+    ::unlink(package.c_str());
+    LauncherContext::Instance().resourcesChanged = -1;
+  }
+}
+
+void CheckVersionState::GoFetch() {
+  LauncherContext& context = LauncherContext::Instance();
+  const std::string baseVersion = mode == StateMode::LauncherFiles ? context.launcherVersion.Get()
+                                                                   : context.localGameVersion.Get();
+  context.ResetVersionMap(ChainFilesOf(mode).patchKey);
+  if (mode == StateMode::LauncherFiles) {
+    context.ChangeState(FetchState(mode, baseVersion));
+    return;
+  }
+  if (context.CheckDiskSpace(
+          [baseVersion](int answer) { OnDiskSpaceChoice(answer, baseVersion); })) {
+    context.ChangeState(FetchState(mode, baseVersion));
+    return;
+  }
+  // The question is with the player; rest without a dialog of our own.
+  context.ChangeState(
+      std::make_unique<ExceptionState>(errorCode, errorText, errorDetail, false, std::string()));
+}
+
+void CheckVersionState::CommitRemoteMap() {
+  LauncherContext& context = LauncherContext::Instance();
+  if (FileExists(tmpPath)) {
+    // The tmp map and the apply list are what a later check resumes from:
+    // they go only once the installed map is written.
+    if (CopyFileReplacing(tmpPath, mapPath) == 0) {
+      ::unlink(tmpPath.c_str());
+      if (mode == StateMode::LauncherFiles) {
+        context.LoadLauncherVersion();
+      } else {
+        context.LoadLocalGameVersion();
+        ::unlink(UpdateFile(kApplyListName).c_str());
+      }
+    }
+  }
+  if (context.resourcesChanged.load() != 0) {
+    result = 0;
+    context.ReloadSkinPackageAsync(EnterGameAfterSkinReload);
+    return;
+  }
+  context.ChangeState(std::make_unique<EnterGameState>());
+}
+
+void CheckVersionState::Exit(State* /*next*/) {
+  nbase::AssertOnThread(kWorkerThread);
+  deleteList.clear();
+}
+
+void OnDiskSpaceChoice(int answer, const std::string& baseVersion) {
+  if (answer == 0) return;
+  nbase::PostTaskToThread(kWorkerThread, [baseVersion] { ContinueAfterDiskSpace(baseVersion); });
+}
+
+void ContinueAfterDiskSpace(const std::string& baseVersion) {
+  nbase::AssertOnThread(kWorkerThread);
+  LauncherContext& context = LauncherContext::Instance();
+  // Only the rest that waits for this answer may be replaced: a check
+  // started meanwhile keeps running.
+  const State* current = context.CurrentState();
+  if (current == nullptr || current->TypeId() != StateTypeId::Exception) return;
+  context.errorShown = false;
+  context.ChangeState(FetchState(StateMode::GameFiles, baseVersion));
+}

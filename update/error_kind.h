@@ -1,0 +1,14 @@
+// Short English names of the error codes the update states put into error
+// details and trace lines, and the dialog head for a game file that another
+// program holds. Any thread.
+#pragma once
+
+#include <string>
+
+// "Missing", "Denied", "NoMemory", "Occupied", "DiskFull", "PatchFail",
+// "BadPatch", or the code in signed decimal.
+std::string ErrorKindName(int code);
+
+// The language text of STRING_ERROR_UPDATE_FILE_OCCUPIED, or an English
+// text when the language file lacks it.
+std::string LocalizedFileOccupiedText();
