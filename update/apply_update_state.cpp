@@ -1,60 +1,114 @@
 #include "update/apply_update_state.h"
 
+#include <json/value.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "base/thread_registry.h"
 #include "core/file_copy.h"
+#include "core/file_read.h"
 #include "core/folder_tree.h"
+#include "core/game_process.h"
 #include "core/json_text.h"
 #include "core/launcher_context.h"
 #include "core/launcher_folders.h"
+#include "core/md5.h"
+#include "core/patch_extension.h"
 #include "core/path_text.h"
+#include "core/pending_updates.h"
+#include "core/safe_names.h"
 #include "core/thread_ids.h"
+#include "core/version_map_io.h"
 #include "core/window_messages.h"
+#include "download/download_manager.h"
+#include "platform/busy_files.h"
 #include "platform/system_error.h"
 #include "update/chain_failure.h"
 #include "update/chain_files.h"
 #include "update/enter_game_state.h"
 #include "update/error_kind.h"
+#include "update/file_unlock.h"
+#include "update/in_memory_patcher.h"
 #include "update/patch_abort_flag.h"
-
-// A first form of the apply: one pass over the files, without patches
-// (a patched entry fails), retries or freeing held files.
+#include "update/patch_format.h"
+#include "update/state_clock.h"
+#include "update/state_forwarding.h"
+#include "update/streaming_patcher.h"
 
 namespace {
 
 constexpr const char kApplyListName[] = "apply_list.txt";
-constexpr int kPatchNotApplied = 10000;
+constexpr const char kLauncherExeName[] = "launcher.exe";
+constexpr const char kResourcesName[] = "resources.zip";
+constexpr const char kLauncherMap[] = "./launcher_version_map.txt";
+constexpr const char kTmpLauncherMap[] = "./tmp_launcher_version_map.txt";
+constexpr const char kGameMapName[] = "version_map.txt";
+constexpr const char kTmpGameMapName[] = "tmp_version_map.txt";
+constexpr const char kLauncherUpdateKey[] = "_update_launcher_version_";
+constexpr const char kLauncherPatchKey[] = "_launcher_patch_version_";
+constexpr const char kGameUpdateKey[] = "_update_game_version_";
+constexpr const char kGamePatchKey[] = "_game_patch_version_";
+constexpr const char kGenericFailure[] = "Update failed. Please try again.";
+constexpr uint32_t kSliceMs = 1000;
+constexpr int kMoveAttempts = 3;
+constexpr std::chrono::milliseconds kAttemptPause{1000};
+constexpr std::chrono::milliseconds kAfterUnlockPause{300};
 
-void MakeParentFolder(const std::string& path) {
+void RealPause(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
+ApplyPauseFunction g_pause = RealPause;
+
+void Pause(std::chrono::milliseconds pause) { g_pause(pause); }
+
+bool IsBusyCode(uint32_t code) {
+  return code == syserr::kSharingViolation || code == syserr::kLockViolation;
+}
+
+bool IsRetriedCode(uint32_t code) { return IsBusyCode(code) || code == syserr::kAccessDenied; }
+
+void Trace(const std::string& line) { DownloadManager::GetInstance().TraceLog(line + "\n"); }
+
+std::string PatchFileOf(const std::string& path) {
+  return JoinPath(UpdateFolder(), path + PatchFileExtension());
+}
+
+void CreateFolderOf(const std::string& file) {
   std::string folder;
   std::string name;
-  if (SplitPath(path, folder, name)) CreateDirectoryTree(folder);
+  if (SplitPath(file, folder, name) && !DirectoryExists(folder)) CreateDirectoryTree(folder);
 }
 
-std::string FailedEntry(const std::string& path, int code) {
-  return path + "(" + ErrorKindName(code) + ")";
+void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
+
+// Windows' MoveFileEx with MOVEFILE_REPLACE_EXISTING: a rename, which fails
+// across file systems (17) so the copy takes over. A target that another
+// program keeps busy counts as a sharing violation, as it would there.
+uint32_t MoveReplacing(const std::string& source, const std::string& target, bool targetBusy) {
+  if (targetBusy) return syserr::kSharingViolation;
+  if (::rename(source.c_str(), target.c_str()) == 0) return 0;
+  return syserr::LastError();
 }
 
-// A move that falls back to copy and delete (another file system); 0 or
-// the system code of the copy.
-uint32_t MoveReplacing(const std::string& source, const std::string& target) {
-  if (std::rename(source.c_str(), target.c_str()) == 0) return 0;
-  const uint32_t code = CopyFileReplacing(source, target);
-  if (code == 0) ::unlink(source.c_str());
-  return code;
+uint32_t CopyReplacing(const std::string& source, const std::string& target, bool targetBusy) {
+  if (targetBusy) return syserr::kSharingViolation;
+  return CopyFileReplacing(source, target);
 }
 
-bool PatchesInUse(const VersionMap& patches) {
-  return LauncherContext::Instance().patchOption.load() > 0 && !patches.empty();
-}
+const VersionMap& MapOf(const char* key) { return LauncherContext::Instance().versionMaps[key]; }
 
 }  // namespace
 
+void SetApplyPauseForTesting(ApplyPauseFunction pause) {
+  g_pause = pause != nullptr ? pause : RealPause;
+}
+
 ApplyUpdateState::ApplyUpdateState(StateMode stateMode) : State(stateMode) {}
+
+ApplyUpdateState::~ApplyUpdateState() = default;
 
 void ApplyUpdateState::Enter(State* /*previous*/) {
   nbase::AssertOnThread(kWorkerThread);
@@ -66,14 +120,20 @@ void ApplyUpdateState::Enter(State* /*previous*/) {
     ApplyLauncherFiles();
     return;
   }
-  const std::string version = context.remoteGameVersion.Get();
-  if (ReadApplyList(UpdateFile(kApplyListName), applyList) && applyList.version != version) {
+
+  const std::string remoteVersion = context.remoteGameVersion.Get();
+  if (ReadApplyList(UpdateFile(kApplyListName), applyList) && applyList.version != remoteVersion) {
     applyList.fileList.clear();
   }
-  applyList.version = version;
+  applyList.version = remoteVersion;
+
+  renames_.clear();
+  for (const auto& [mapName, diskName] : context.GetFileRenameMap()) {
+    if (IsSafeRelativePath(diskName)) renames_.emplace(mapName, diskName);
+  }
   workList.clear();
-  for (const auto& [path, entry] : context.versionMaps[ChainFilesOf(mode).updateKey]) {
-    if (path != "launcher.exe") workList.push_back(path);
+  for (const auto& [path, entry] : MapOf(kGameUpdateKey)) {
+    if (path != kLauncherExeName && path != kVersionEntryName) workList.push_back(path);
   }
   totalFiles = static_cast<int32_t>(workList.size());
   failedList.clear();
@@ -86,23 +146,33 @@ void ApplyUpdateState::Enter(State* /*previous*/) {
 void ApplyUpdateState::Process() {
   nbase::AssertOnThread(kWorkerThread);
   LauncherContext& context = LauncherContext::Instance();
-  if (mode == StateMode::LauncherFiles) {
-    if (result == 0) return;
-    if (context.resourcesChanged.load() != 0) {
-      // Waits with result 0 until the reload's continuation replaces it.
-      result = 0;
-      context.ReloadSkinPackageAsync(EnterGameAfterSkinReload);
-      return;
+  if (mode == StateMode::GameFiles) {
+    if (result == 0) {
+      ApplyGameFilesSlice();
+    } else if (result < 0) {
+      ChangeStateOnFailure(*this);
+    } else {
+      context.ChangeState(std::make_unique<EnterGameState>());
     }
-    context.ChangeState(std::make_unique<EnterGameState>());
     return;
   }
-  if (result == 0) ApplyGameFilesSlice();
-  if (result < 0) {
-    ChangeStateOnFailure(*this);
-  } else if (result > 0) {
-    context.ChangeState(std::make_unique<EnterGameState>());
+
+  if (launcherPassWaiting_) {
+    if (refetchPending > 0) return;
+    launcherPassWaiting_ = false;
+    std::vector<std::string> arrived;
+    arrived.swap(refetched_);
+    for (const std::string& path : arrived) ApplyLauncherEntry(path, false);
+    FinishLauncherPass();
   }
+  if (result == 0) return;
+  if (context.resourcesChanged != 0) {
+    // Rests with result 0 until the continuation replaces this state.
+    result = 0;
+    context.ReloadSkinPackageAsync(EnterGameAfterSkinReload);
+    return;
+  }
+  context.ChangeState(std::make_unique<EnterGameState>());
 }
 
 void ApplyUpdateState::Exit(State* /*next*/) {
@@ -111,118 +181,395 @@ void ApplyUpdateState::Exit(State* /*next*/) {
   workList.clear();
 }
 
+void ApplyUpdateState::OnFileDownloaded(int code, const std::string& url,
+                                        const std::string& /*message*/) {
+  nbase::AssertOnThread(kWorkerThread);
+  // Answers for an earlier state of this type are not ours.
+  if (refetchPending <= 0 || wholeFiles.count(url) == 0) return;
+  --refetchPending;
+  if (code < 0) {
+    AddFailed(url, code);
+  } else if (mode == StateMode::GameFiles) {
+    workList.insert(std::upper_bound(workList.begin(), workList.end(), url), url);
+  } else {
+    refetched_.push_back(url);
+  }
+}
+
+// --- launcher mode -----------------------------------------------------------
+
 void ApplyUpdateState::ApplyLauncherFiles() {
+  nbase::AssertOnThread(kWorkerThread);
   LauncherContext& context = LauncherContext::Instance();
-  const ChainFiles files = ChainFilesOf(mode);
   context.launcherExeUpdatePending = false;
   context.cefUpdatePending = false;
   context.fontUpdatePending = false;
-  ::unlink(UpdateFile("cef_update.txt").c_str());
-  ::unlink(UpdateFile("font_update.txt").c_str());
-  const VersionMap& patches = context.versionMaps[files.patchKey];
-  const bool patchesInUse = PatchesInUse(patches);
+  DeleteFileIfExists(UpdateFile(std::string(kCefUpdateList)));
+  DeleteFileIfExists(UpdateFile(std::string(kFontUpdateList)));
+  cefList_.clear();
+  fontList_.clear();
+  usedPatchFiles_.clear();
+  failedList.clear();
 
-  std::vector<std::string> cefFiles;
-  std::vector<std::string> fontFiles;
-  for (const auto& [path, entry] : context.versionMaps[files.updateKey]) {
-    const std::string source = UpdateFile(path);
-    const std::string target = JoinPath(kBaseFolder, path);
-    MakeParentFolder(target);
-    if (patchesInUse && patches.count(path) != 0) {
-      failedList.push_back(FailedEntry(path, kPatchNotApplied));
-      continue;
-    }
-    // What the running launcher cannot replace waits for the hand-over.
-    if (path == "launcher.exe") {
-      context.launcherExeUpdatePending = true;
-      context.launcherUpdatePromptPending = true;
-    } else if (path.starts_with("cef")) {
-      cefFiles.push_back(path);
-      context.cefUpdatePending = true;
-    } else if (path.ends_with(".ttf")) {
-      fontFiles.push_back(path);
-      context.fontUpdatePending = true;
-    } else if (const uint32_t code = CopyFileReplacing(source, target); code == 0) {
-      ::unlink(source.c_str());
-      if (path == "resources.zip") context.resourcesChanged = 1;
-    } else {
-      failedList.push_back(FailedEntry(path, static_cast<int>(code)));
-    }
+  const VersionMap& patches = MapOf(kLauncherPatchKey);
+  const bool patchesInUse = context.patchOption > 0 && !patches.empty();
+  for (const auto& [path, entry] : MapOf(kLauncherUpdateKey)) {
+    if (path == kVersionEntryName) continue;
+    ApplyLauncherEntry(path, patchesInUse && patches.count(path) != 0);
   }
+  if (!refetchList.empty()) {
+    QueueRefetches();
+    launcherPassWaiting_ = true;
+    return;  // Process finishes the pass once the whole files arrived
+  }
+  FinishLauncherPass();
+}
+
+void ApplyUpdateState::ApplyLauncherEntry(const std::string& path, bool usePatch) {
+  LauncherContext& context = LauncherContext::Instance();
+  const std::string source = UpdateFile(path);
+  const std::string target = JoinPath(kBaseFolder, path);
+  CreateFolderOf(target);
+
+  if (usePatch) {
+    const std::string patchFile = PatchFileOf(path);
+    const int code = RebuildFromPatch(target, source, patchFile);
+    if (code != 0) {
+      AddFailed(path, code);
+      return;
+    }
+    if (!RebuiltFileMatches(path, source)) return;
+    usedPatchFiles_.push_back(patchFile);
+  }
+
+  if (path == kLauncherExeName) {
+    context.launcherExeUpdatePending = true;
+    context.launcherUpdatePromptPending = true;
+    return;  // replaced by the hand-over after the launcher has ended
+  }
+  const bool cef = IsCefUpdateName(path);
+  const bool font = !cef && IsFontUpdateName(path);
+  if (cef || font) {
+    // A copy the hand-over placed already (the launcher's map could not
+    // record it then) needs no second hand-over.
+    std::string md5;
+    int64_t size = 0;
+    const VersionEntry& wanted = MapOf(kLauncherUpdateKey).at(path);
+    if (CheckFileMd5(target, wanted.md5, md5, size)) {
+      DeleteFile(source);
+      return;
+    }
+    (cef ? cefList_ : fontList_).push_back(path);
+    (cef ? context.cefUpdatePending : context.fontUpdatePending) = true;
+    return;
+  }
+
+  const uint32_t code = CopyFileReplacing(source, target);
+  if (code != 0) {
+    AddFailed(path, static_cast<int>(code));
+    return;
+  }
+  DeleteFile(source);
+  if (path == kResourcesName) context.resourcesChanged = 1;
+}
+
+void ApplyUpdateState::FinishLauncherPass() {
+  LauncherContext& context = LauncherContext::Instance();
   if (!failedList.empty()) {
+    // Not shown: a failed launcher chain rests in EnterGameState. The map
+    // stays uncommitted, so the next check compares against the old one.
     errorText = "Apply Failed";
-    for (const std::string& failed : failedList) {
-      errorDetail += (errorDetail.empty() ? "" : "\n") + failed;
+    errorDetail.clear();
+    for (const std::string& entry : failedList) {
+      if (!errorDetail.empty()) errorDetail += "\n";
+      errorDetail += entry;
     }
     result = -1;
     return;
   }
-  if (CopyFileReplacing(files.tmpPath, files.mapPath) == 0) {
-    ::unlink(files.tmpPath.c_str());
+  if (CommitLauncherMap()) {
+    DeleteFile(kTmpLauncherMap);
     context.LoadLauncherVersion();
   }
-  if (!cefFiles.empty()) WriteJsonStringList(UpdateFile("cef_update.txt"), cefFiles);
-  if (!fontFiles.empty()) WriteJsonStringList(UpdateFile("font_update.txt"), fontFiles);
+  std::sort(cefList_.begin(), cefList_.end());
+  std::sort(fontList_.begin(), fontList_.end());
+  if (!cefList_.empty()) WriteJsonStringList(UpdateFile(std::string(kCefUpdateList)), cefList_);
+  if (!fontList_.empty()) WriteJsonStringList(UpdateFile(std::string(kFontUpdateList)), fontList_);
+  for (const std::string& patchFile : usedPatchFiles_) DeleteFile(patchFile);
   result = 1;
 }
 
+// The served map, except that each web-view and font file still waiting
+// for the hand-over keeps the entry of the copy installed now (none when
+// there is none): should the hand-over's copy fail, the next check still
+// sees the file as changed and fetches it again.
+bool ApplyUpdateState::CommitLauncherMap() {
+  if (cefList_.empty() && fontList_.empty()) {
+    return CopyFileReplacing(kTmpLauncherMap, kLauncherMap) == 0;
+  }
+  std::string text;
+  Json::Value root;
+  std::string errors;
+  if (!ReadTextFile(kTmpLauncherMap, text) || !ParseJsonText(text, root, errors) ||
+      !root.isObject()) {
+    return false;
+  }
+  Json::Value& entries = root.isMember("list") && root["list"].isObject() ? root["list"] : root;
+  std::vector<std::string> waiting = cefList_;
+  waiting.insert(waiting.end(), fontList_.begin(), fontList_.end());
+  for (const std::string& path : waiting) {
+    std::string md5;
+    int64_t size = 0;
+    if (FileMd5Hex(JoinPath(kBaseFolder, path), md5, size)) {
+      Json::Value entry(Json::objectValue);
+      entry["md5"] = md5;
+      entry["size"] = static_cast<Json::Int64>(size);
+      entries[path] = entry;
+    } else {
+      entries.removeMember(path);
+    }
+  }
+  return WriteJsonFile(root, kLauncherMap);
+}
+
+// --- game mode -----------------------------------------------------------------
+
 void ApplyUpdateState::ApplyGameFilesSlice() {
+  nbase::AssertOnThread(kWorkerThread);
+  if (refetchPending > 0) return;  // whole files still on their way
+
   LauncherContext& context = LauncherContext::Instance();
-  const ChainFiles files = ChainFilesOf(mode);
-  const std::string game = GameFolder();
-  const VersionMap& patches = context.versionMaps[files.patchKey];
-  const bool patchesInUse = PatchesInUse(patches);
+  const VersionMap& patches = MapOf(kGamePatchKey);
+  const bool patchesInUse = context.patchOption >= 1 && !patches.empty();
+  BusyFiles busy;
+  bool busyTaken = false;
+  const uint32_t start = StateTickCount();
   while (!workList.empty()) {
+    // Tested before each file, so every slice applies at least one.
+    if (TicksSince(start, StateTickCount()) >= kSliceMs) break;
     const std::string path = workList.front();
     workList.erase(workList.begin());
-    if (game.empty()) {
-      failedList.push_back(FailedEntry(path, static_cast<int>(syserr::kPathNotFound)));
-      continue;
-    }
-    if (patchesInUse && patches.count(path) != 0) {
-      failedList.push_back(FailedEntry(path, kPatchNotApplied));
-      continue;
-    }
-    const std::string target = JoinPath(game, path);
-    MakeParentFolder(target);
-    if (const uint32_t code = MoveReplacing(UpdateFile(path), target); code != 0) {
-      failedList.push_back(FailedEntry(path, static_cast<int>(code)));
-      continue;
-    }
-    applyList.fileList.push_back(path);
-    const float left = static_cast<float>(workList.size());
-    context.NotifyMain(
-        LM_CHECK_PROGRESS, 0,
-        static_cast<intptr_t>(100.0f - left * 100.0f / static_cast<float>(totalFiles)));
+    const bool usePatch = patchesInUse && patches.count(path) != 0 && wholeFiles.count(path) == 0;
+    ApplyGameFile(path, usePatch, busy, busyTaken);
   }
+
   WriteApplyList(UpdateFile(kApplyListName), applyList);
+  if (patchesInUse) DeleteAppliedPatchFiles();
+  if (!workList.empty()) return;
+  if (!refetchList.empty()) {
+    QueueRefetches();
+    return;
+  }
+  FinishGameApply();
+}
+
+void ApplyUpdateState::ApplyGameFile(const std::string& path, bool usePatch, BusyFiles& busy,
+                                     bool& busyTaken) {
+  LauncherContext& context = LauncherContext::Instance();
+  const std::string game = GameFolder();
+  if (game.empty()) {
+    AddFailed(path, static_cast<int>(syserr::kPathNotFound));
+    return;
+  }
+  const auto renamed = renames_.find(path);
+  const std::string source = UpdateFile(path);
+  const std::string target = JoinPath(game, path);
+  CreateFolderOf(target);
+
+  if (usePatch) {
+    const std::string oldFile =
+        renamed != renames_.end() ? JoinPath(game, renamed->second) : target;
+    const int code = RebuildFromPatch(oldFile, source, PatchFileOf(path));
+    if (code != 0) {
+      Trace("apply patch failed file=" + path + ";type=" + std::to_string(context.patchOption) +
+            ";err=" + std::to_string(code));
+      if (IsBusyCode(static_cast<uint32_t>(code))) fileOccupied = true;
+      AddFailed(path, code);
+      return;
+    }
+    if (!RebuiltFileMatches(path, source)) return;
+  }
+
+  if (!busyTaken) {
+    busy = BusyFiles::Snapshot();
+    busyTaken = true;
+  }
+  bool placed = false;
+  uint32_t error = 0;
+  for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
+    if (attempt > 1) Pause(kAttemptPause);
+    // The slice's snapshot serves the first try; a retry looks again.
+    const bool targetBusy = attempt == 1 ? busy.Holds(target) : IsFileBusyNow(target);
+    const uint32_t moveError = MoveReplacing(source, target, targetBusy);
+    if (moveError == 0) {
+      placed = true;
+      break;
+    }
+    Trace("apply move failed file=" + path + ";attempt=" + std::to_string(attempt) +
+          ";err=" + std::to_string(moveError));
+    error = CopyReplacing(source, target, targetBusy);
+    if (error == 0) {
+      DeleteFile(source);
+      placed = true;
+      break;
+    }
+    Trace("apply copy failed file=" + path + ";attempt=" + std::to_string(attempt) +
+          ";err=" + std::to_string(error));
+    if (!IsRetriedCode(error)) break;
+  }
+
+  // Whether the file was busy, and who held it, is told only for a file
+  // that ends up failing; a holder that was ended and let the file be
+  // placed is no part of the error.
+  bool occupied = false;
+  std::string holders;
+  if (!placed && IsRetriedCode(error)) {
+    occupied = IsBusyCode(error);
+    if (!restartManagerTried) {
+      restartManagerTried = true;
+      const bool unlocked = UnlockByRestartManager(target, game, holders);
+      occupied = occupied || unlocked || !holders.empty();
+      if (unlocked) {
+        Pause(kAfterUnlockPause);
+        const bool targetBusy = IsFileBusyNow(target);
+        error = MoveReplacing(source, target, targetBusy);
+        if (error != 0) {
+          error = CopyReplacing(source, target, targetBusy);
+          if (error == 0) DeleteFile(source);
+        }
+        placed = error == 0;
+      }
+    }
+  }
+  if (!placed) {
+    if (occupied) {
+      fileOccupied = true;
+      if (!holders.empty()) lockerNames += (lockerNames.empty() ? "" : ", ") + holders;
+    }
+    AddFailed(path, static_cast<int>(error));
+    return;
+  }
+
+  if (renamed != renames_.end()) {
+    const uint32_t code = CopyReplacing(target, JoinPath(game, renamed->second), false);
+    if (code != 0) {
+      Trace("apply special copy failed file=" + path + ";err=" + std::to_string(code));
+      if (IsBusyCode(code)) fileOccupied = true;
+      AddFailed(path, static_cast<int>(code));
+      return;
+    }
+  }
+  applyList.fileList.push_back(path);
+  if (totalFiles > 0) {
+    const float left = static_cast<float>(workList.size());
+    const auto percent =
+        static_cast<intptr_t>(100.0f - left * 100.0f / static_cast<float>(totalFiles));
+    context.NotifyMain(LM_CHECK_PROGRESS, 0, percent);
+  }
+}
+
+void ApplyUpdateState::DeleteAppliedPatchFiles() {
+  const VersionMap& patches = MapOf(kGamePatchKey);
+  // The first slice also sweeps the paths a resumed apply list brought.
+  for (; patchSweepFrom_ < applyList.fileList.size(); ++patchSweepFrom_) {
+    const std::string& path = applyList.fileList[patchSweepFrom_];
+    if (patches.count(path) != 0) DeleteFile(PatchFileOf(path));
+  }
+}
+
+void ApplyUpdateState::FinishGameApply() {
+  LauncherContext& context = LauncherContext::Instance();
   if (!failedList.empty()) {
-    extraText.clear();
-    errorText = "Update failed. Please try again.";
-    errorDetail = " ";
-    for (const std::string& failed : failedList) errorDetail += failed + " ";
+    if (fileOccupied) {
+      extraText = LocalizedFileOccupiedText();
+      errorText = lockerNames;
+      errorDetail.clear();
+      for (const std::string& entry : failedList) {
+        if (!errorDetail.empty()) errorDetail += "\n";
+        errorDetail += entry;
+      }
+    } else {
+      extraText.clear();
+      errorText = kGenericFailure;
+      errorDetail = " ";
+      for (const std::string& entry : failedList) errorDetail += entry + " ";
+    }
     result = -1;
     return;
   }
-  // The apply list and the tmp map are what a later check resumes from:
-  // they go only once the installed map is written.
-  if (!files.mapPath.empty() && CopyFileReplacing(files.tmpPath, files.mapPath) == 0) {
-    ::unlink(UpdateFile(kApplyListName).c_str());
-    ::unlink(files.tmpPath.c_str());
+  const std::string game = GameFolder();
+  const std::string tmpMap = JoinPath(game, kTmpGameMapName);
+  // The copy is a rename of a finished temporary file: a crash leaves the
+  // old map or the new one, and the apply list until the new one is in.
+  if (!game.empty() && CopyFileReplacing(tmpMap, JoinPath(game, kGameMapName)) == 0) {
+    DeleteFileIfExists(UpdateFile(kApplyListName));
+    DeleteFile(tmpMap);
     context.LoadLocalGameVersion();
   }
+  if (!context.downloadLog.firstInstall) {
+    DownloadManager::GetInstance().ReportSpeedDetail("23", "apply_update_game_success", false);
+  }
   result = 1;
+}
+
+// --- both modes --------------------------------------------------------------
+
+int ApplyUpdateState::RebuildFromPatch(const std::string& oldFile, const std::string& newFile,
+                                       const std::string& patchFile) const {
+  if (LauncherContext::Instance().patchOption == 1) {
+    return ApplyPatchInMemory(oldFile, newFile, patchFile) == 0
+               ? 0
+               : static_cast<int>(PatchError::ApplyFailed);
+  }
+  uint32_t detail = 0;
+  const int code = ApplyPatchStreaming(oldFile, newFile, patchFile, detail);
+  if (code == 0) return 0;
+  // The detail names the cause (a system code, a patch code or the step);
+  // the few failures without one are told by the result itself.
+  return detail != 0 ? static_cast<int>(detail) : code;
+}
+
+// A patch made against another old file still applies, but builds a wrong
+// file: it must never be placed. The patch is dropped and the whole file
+// fetched instead.
+bool ApplyUpdateState::RebuiltFileMatches(const std::string& path, const std::string& rebuilt) {
+  const VersionMap& updates =
+      MapOf(mode == StateMode::LauncherFiles ? kLauncherUpdateKey : kGameUpdateKey);
+  const auto entry = updates.find(path);
+  std::string md5;
+  int64_t size = 0;
+  if (entry != updates.end() && CheckFileMd5(rebuilt, entry->second.md5, md5, size)) return true;
+  Trace("apply patch mismatch file=" + path + ";md5=" + md5);
+  DeleteFile(rebuilt);
+  DeleteFile(PatchFileOf(path));
+  refetchList.push_back(path);
+  return false;
+}
+
+void ApplyUpdateState::QueueRefetches() {
+  DownloadManager& engine = DownloadManager::GetInstance();
+  const VersionMap& updates =
+      MapOf(mode == StateMode::LauncherFiles ? kLauncherUpdateKey : kGameUpdateKey);
+  std::vector<std::string> paths;
+  paths.swap(refetchList);
+  engine.activeUrls = engine.cdnUrls;
+  // Counted before each call: an answer may come before DownloadFile returns.
+  refetchPending += static_cast<int32_t>(paths.size());
+  for (const std::string& path : paths) {
+    wholeFiles.insert(path);
+    const VersionEntry& entry = updates.at(path);
+    const std::string target = UpdateFile(path);
+    DeleteFile(target + ".cfg");
+    engine.DownloadFile(path, target, entry.md5, entry.size, ForwardFileDownloaded, ForwardProgress,
+                        UserValueOf(StateTypeId::ApplyUpdate), 0, 0);
+  }
+}
+
+void ApplyUpdateState::AddFailed(const std::string& path, int code) {
+  failedList.push_back(path + "(" + ErrorKindName(code) + ")");
 }
 
 void EnterGameAfterSkinReload() {
   nbase::AssertOnThread(kWorkerThread);
-  LauncherContext& context = LauncherContext::Instance();
-  // Only the launcher state that waits for the reload is replaced; a check
-  // started meanwhile is not cut short.
-  const State* current = context.CurrentState();
-  const bool waiting = current == nullptr || (current->mode == StateMode::LauncherFiles &&
-                                              (current->TypeId() == StateTypeId::CheckVersion ||
-                                               current->TypeId() == StateTypeId::ApplyUpdate));
-  if (!waiting) return;
-  context.ChangeState(std::make_unique<EnterGameState>());
+  LauncherContext::Instance().ChangeState(std::make_unique<EnterGameState>());
 }

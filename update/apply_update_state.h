@@ -1,35 +1,81 @@
-// Puts the downloaded files of an update in their places: the launcher's in
-// one pass, the game's in slices of about a second per worker tick, then
-// commits the new version map. Worker thread only.
+// Puts the downloaded files of an update in their places and commits the
+// new version map: the launcher's files in one pass, the game's in slices of
+// about a second per worker tick, resumable through "apply_list.txt". A
+// patched file must match the update map's md5 before it is placed; when it
+// does not, the patch is dropped and the whole file is fetched instead.
+// Worker thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/apply_list.h"
 #include "core/state.h"
 
+class BusyFiles;
+
 class ApplyUpdateState : public State {
  public:
   explicit ApplyUpdateState(StateMode stateMode);
+  ~ApplyUpdateState() override;
 
   StateTypeId TypeId() const override { return StateTypeId::ApplyUpdate; }
   void Enter(State* previous) override;
   void Process() override;
   void Exit(State* next) override;
+  // Completion of a whole-file fetch that replaces a dropped patch.
+  void OnFileDownloaded(int code, const std::string& url, const std::string& message) override;
 
   void ApplyLauncherFiles();
   void ApplyGameFilesSlice();
 
   int32_t totalFiles = 0;
-  std::vector<std::string> workList;
-  std::vector<std::string> failedList;
+  std::vector<std::string> workList;    // game mode, ascending byte order
+  std::vector<std::string> failedList;  // "path(Kind)"
   ApplyList applyList;
   bool fileOccupied = false;
   bool restartManagerTried = false;
   std::string lockerNames;
+
+  // Paths whose rebuilt file failed its md5, waiting to be fetched whole;
+  // the paths fetched so (never patched again in this state); the fetches
+  // still running.
+  std::vector<std::string> refetchList;
+  std::set<std::string> wholeFiles;
+  int32_t refetchPending = 0;
+
+ private:
+  // Launcher mode.
+  void ApplyLauncherEntry(const std::string& path, bool usePatch);
+  void FinishLauncherPass();
+  bool CommitLauncherMap();
+  // Game mode.
+  void ApplyGameFile(const std::string& path, bool usePatch, BusyFiles& busy, bool& busyTaken);
+  void FinishGameApply();
+  void DeleteAppliedPatchFiles();
+  // Both.
+  int RebuildFromPatch(const std::string& oldFile, const std::string& newFile,
+                       const std::string& patchFile) const;
+  bool RebuiltFileMatches(const std::string& path, const std::string& rebuilt);
+  void QueueRefetches();
+  void AddFailed(const std::string& path, int code);
+
+  std::map<std::string, std::string> renames_;  // map name -> name on disk
+  std::vector<std::string> cefList_;
+  std::vector<std::string> fontList_;
+  std::vector<std::string> usedPatchFiles_;
+  std::vector<std::string> refetched_;  // arrived, to apply without a patch
+  bool launcherPassWaiting_ = false;
+  size_t patchSweepFrom_ = 0;  // applyList entries whose patch files are gone
 };
 
 // The skin-reload continuation: on the worker, a new EnterGameState.
 void EnterGameAfterSkinReload();
+
+// The pause before a move is tried again; tests replace the real sleep.
+using ApplyPauseFunction = void (*)(std::chrono::milliseconds);
+void SetApplyPauseForTesting(ApplyPauseFunction pause);  // nullptr: sleep
