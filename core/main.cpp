@@ -22,6 +22,7 @@
 #include "platform/named_lock.h"
 #include "platform/quit_signals.h"
 #include "platform/user_window_table.h"
+#include "telemetry/telemetry_install.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int RunLauncher() {
   context.keyStore = keyStore.get();
   context.windowTable = &windowTable;
   InstallDownloadEngine(context);
+  InstallTelemetry(context);
 
   MainThread mainThread;
   // A signal asks for the same orderly end as the main window's exit.
