@@ -1,7 +1,6 @@
-// The in-memory patch applier, for small files: the old file, the new file
-// and the inflated patch are held whole. No retry, no abort; its messages
-// go to standard output only. Any thread, synchronously; a failure may
-// leave a partial new file for the caller.
+// The in-memory patch applier for small files: old file, new file and
+// patch are held whole; no retry, no abort, messages to standard output
+// only. Any thread, synchronously.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +9,8 @@
 
 // 0 when newPath was written completely from oldPath and the patch file,
 // else -1 (the caller records PatchError::ApplyFailed). The new file is
-// created anew with the old file's permission bits.
+// created anew with the old file's permission bits; a failure may leave
+// part of it for the caller to remove.
 int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
                        const std::string& patchPath);
 

@@ -1,6 +1,5 @@
-// Asks a running streaming patch to stop: the UI thread sets it when the
-// launcher is told to exit, the apply state clears it when it starts, and
-// the patcher on the worker reads it after every piece and triple. No data
+// Asks a running streaming patch to stop. Set by the UI thread on exit,
+// cleared by the apply state, read by the patcher on the worker; no data
 // rides on it, so relaxed loads and stores are enough.
 #pragma once
 

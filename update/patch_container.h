@@ -1,8 +1,6 @@
-// The patch file's container: raw size and packed size (unsigned 32-bit,
-// little-endian), then a zlib stream that inflates to the patch.
-// ReadPatchContainer inflates it whole for the in-memory applier; the
-// streaming applier checks it by the same rules (patch_stream.h). Any
-// thread; one call per open file.
+// The patch file's container (raw size, packed size, zlib stream), read
+// whole for the in-memory applier; the streaming applier checks it by the
+// same rules (patch_stream.h). Any thread; one call per open file.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // A read position in one block of the inflated patch, and the streaming
-// applier's two steps that move bytes from it into the new file a piece at
-// a time. Reads are bounded by the end of the patch, not by the block's
-// declared length. Worker thread; the abort flag is read after each piece.
+// applier's steps that move its bytes into the new file a piece at a time.
+// Worker thread; the abort flag is read after each full piece.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,6 @@
-// The inflated patch as the streaming applier reads it: a length and
-// readers that hand out its bytes in order from a start offset. The
-// memory source serves a patch already inflated; the inflating source
-// (patch_stream.h) keeps memory bounded for large patches. A source and its
-// readers belong to one thread.
+// The inflated patch as the streaming applier reads it: a length, and
+// readers that hand out its bytes in order from an offset, from memory or
+// inflated on demand (patch_stream.h). A source belongs to one thread.
 #pragma once
 
 #include <cstddef>

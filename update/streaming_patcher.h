@@ -1,8 +1,6 @@
-// The streaming patch applier: the old file is read and the new file
-// written one piece at a time through two fixed buffers, and the patch is
-// inflated as it is read, so memory does not grow with the files. A set
-// PatchAbortFlag stops it within one piece. Runs on the worker thread,
-// synchronously; a failure may leave a partial new file for the caller.
+// The streaming patch applier: old and new files go through two fixed
+// buffers a piece at a time and the patch is inflated as it is read, so
+// memory does not grow with the files. Worker thread, synchronously.
 #pragma once
 
 #include <chrono>
@@ -46,7 +44,9 @@ struct StreamingPatchOptions {
 
 // Rebuilds newPath from oldPath and the patch file; errorDetail is 0 first
 // and then as the results say (the step codes as their 32-bit patterns).
-// The new file is created anew with the old file's permission bits.
+// The new file is created anew with the old file's permission bits; a
+// failure may leave part of it for the caller to remove. A set
+// PatchAbortFlag stops the patch within one piece.
 int ApplyPatchStreaming(const std::string& oldPath, const std::string& newPath,
                         const std::string& patchPath, uint32_t& errorDetail,
                         const StreamingPatchOptions& options = {});
