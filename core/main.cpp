@@ -23,6 +23,7 @@
 #include "platform/quit_signals.h"
 #include "platform/user_window_table.h"
 #include "telemetry/telemetry_install.h"
+#include "update/update_pipeline_install.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int RunLauncher() {
   context.windowTable = &windowTable;
   InstallDownloadEngine(context);
   InstallTelemetry(context);
+  InstallUpdatePipeline(context);
 
   MainThread mainThread;
   // A signal asks for the same orderly end as the main window's exit.
