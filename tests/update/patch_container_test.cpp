@@ -66,7 +66,7 @@ const ContainerCase kCases[] = {
      ContainerResult::InflateFailed, 0},
     {"stream without its end",
      [](Bytes c) {
-       c.resize(c.size() - 4);
+       c.erase(c.end() - 4, c.end());
        SetSize(c, 4, static_cast<uint32_t>(c.size() - 8));
        return c;
      },

@@ -136,7 +136,7 @@ TEST_F(PatchPiecesTest, FullSizeSegmentAbortedAfterItsFirstPiece) {
   close(newFd);
 }
 
-TEST_F(PatchPiecesTest, CoreChecksItsOwnHeaderAndBuffers) {
+TEST_F(PatchPiecesTest, CoresCheckTheirOwnHeader) {
   const int oldFd = Open("old", {1});
   const int newFd = Open("new", {});
   int detail = 0;
@@ -145,10 +145,6 @@ TEST_F(PatchPiecesTest, CoreChecksItsOwnHeaderAndBuffers) {
   EXPECT_EQ(ApplyPatchStreamingCore(oldFd, 1, newFd, 1, body.data(), body.size(), detail), -6);
   EXPECT_EQ(ApplyPatchStreamingCore(oldFd, 1, newFd, 1, body.data(), 31, detail), -6);
   body[0] = 'B';
-  // A piece no allocator can give.
-  EXPECT_EQ(ApplyPatchStreamingCore(oldFd, 1, newFd, 1, body.data(), body.size(), detail,
-                                    size_t{1} << 50),
-            -10);
   // The in-memory core holds the caller to the header's new size.
   uint8_t out[2] = {};
   EXPECT_EQ(ApplyPatchInMemoryCore(nullptr, 0, out, 2, body.data(), body.size()), -1);
@@ -156,31 +152,36 @@ TEST_F(PatchPiecesTest, CoreChecksItsOwnHeaderAndBuffers) {
   close(newFd);
 }
 
-// Runs the core with two pieces of kPiece under an address-space limit
-// that leaves room for one; exits 0 when the core reports the second
-// buffer missing.
+// Runs the core with pieces of kPiece under an address-space limit that
+// leaves room bytes above what the process already maps; exits 0 when the
+// core gives expected.
 constexpr size_t kPiece = size_t{512} << 20;
 
-[[noreturn]] void ApplyWithRoomForOnePiece(int oldFd, int newFd, const Bytes& body) {
+[[noreturn]] void ApplyWithRoom(int oldFd, int newFd, const Bytes& body, size_t room,
+                                int expected) {
   long pages = 0;
   FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) _exit(2);
   std::fclose(statm);
-  const rlim_t room =
-      static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize()) + kPiece + kPiece / 2;
-  const rlimit limit{room, room};
+  const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize()) + room;
+  const rlimit limit{cap, cap};
   if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
   int detail = 0;
   const int rc =
       ApplyPatchStreamingCore(oldFd, 1, newFd, 1, body.data(), body.size(), detail, kPiece);
-  _exit(rc == -11 ? 0 : 4);
+  _exit(rc == expected ? 0 : 4);
 }
 
-TEST_F(PatchPiecesTest, SecondBufferMissingGivesItsOwnResult) {
+TEST_F(PatchPiecesTest, BuffersThatCannotBeHadHaveTheirOwnResults) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators abort instead of failing an allocation";
+#endif
   const Bytes body = PatchBody({1, 0, 0}, {1}, {});
   const int oldFd = Open("old", {1});
   const int newFd = Open("new", {});
-  EXPECT_EXIT(ApplyWithRoomForOnePiece(oldFd, newFd, body), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ApplyWithRoom(oldFd, newFd, body, kPiece / 2, -10), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ApplyWithRoom(oldFd, newFd, body, kPiece + kPiece / 2, -11),
+              ::testing::ExitedWithCode(0), "");
   close(oldFd);
   close(newFd);
 }
