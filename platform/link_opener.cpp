@@ -2,21 +2,8 @@
 
 #include <string>
 
+#include "platform/ascii_text.h"
 #include "platform/process_launcher.h"
-
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool IsOpenableLink(std::string_view url) {
   size_t schemeLength = 0;

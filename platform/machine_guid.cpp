@@ -6,25 +6,17 @@
 #include <cctype>
 #include <fstream>
 
+#include "platform/ascii_text.h"
+
 namespace {
 
 // Changing this label changes every machine's GUID.
 constexpr std::string_view kAppLabel = "ZEB launcher machine guid/1";
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string MachineGuidOfId(std::string_view machineId) {
-  const std::string_view id = Trim(machineId);
+  const std::string_view id = TrimWhiteSpace(machineId);
   if (id.size() != 32) return {};
   for (const char c : id) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return {};

@@ -6,17 +6,9 @@
 #include <cctype>
 #include <fstream>
 
-namespace {
+#include "platform/ascii_text.h"
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
+namespace {
 
 // os-release values follow shell quoting: one pair of quotes, and inside
 // double quotes a backslash escapes $ " \ and `.
@@ -45,9 +37,9 @@ std::string ReadOsPrettyName(const std::string& osReleasePath) {
   std::ifstream in(osReleasePath);
   std::string line;
   while (std::getline(in, line)) {
-    const std::string_view text = Trim(line);
+    const std::string_view text = TrimWhiteSpace(line);
     constexpr std::string_view kKey = "PRETTY_NAME=";
-    if (text.substr(0, kKey.size()) == kKey) return Unquote(Trim(text.substr(kKey.size())));
+    if (text.substr(0, kKey.size()) == kKey) return Unquote(TrimWhiteSpace(text.substr(kKey.size())));
   }
   return {};
 }
@@ -64,8 +56,8 @@ std::string ReadProcessorName(const std::string& cpuinfoPath) {
   while (std::getline(in, line)) {
     const size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
-    if (Trim(std::string_view(line).substr(0, colon)) == "model name") {
-      return std::string(Trim(std::string_view(line).substr(colon + 1)));
+    if (TrimWhiteSpace(std::string_view(line).substr(0, colon)) == "model name") {
+      return std::string(TrimWhiteSpace(std::string_view(line).substr(colon + 1)));
     }
   }
   return {};
