@@ -20,20 +20,6 @@
 
 namespace {
 
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 int Corrupt() {
   std::printf("Corrupt patch");
   return -1;
@@ -104,7 +90,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
                        const std::string& patchPath) {
   std::vector<uint8_t> patch;
   {
-    const ScopedFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
+    const PatchFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
     uint32_t osError = 0;
     if (patchFd.get() < 0 ||
         ReadPatchContainer(patchFd.get(), patch, osError) != ContainerResult::Ok) {
@@ -124,7 +110,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
       break;
   }
 
-  const ScopedFd oldFd(open(oldPath.c_str(), O_RDONLY | O_CLOEXEC));
+  const PatchFd oldFd(open(oldPath.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat oldInfo {};
   std::optional<std::vector<uint8_t>> old;
   if (oldFd.get() >= 0 && fstat(oldFd.get(), &oldInfo) == 0 && !S_ISDIR(oldInfo.st_mode)) {
@@ -148,7 +134,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
     return -1;
   }
 
-  const ScopedFd newFd(
+  const PatchFd newFd(
       open(newPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, RebuiltFileMode(oldFd.get())));
   if (newFd.get() < 0) {
     std::printf("failed to write new file: %s", newPath.c_str());

@@ -9,6 +9,10 @@
 
 #include "platform/system_error.h"
 
+PatchFd::~PatchFd() {
+  if (fd_ >= 0) close(fd_);
+}
+
 bool PreadAll(int fd, uint8_t* dest, size_t count, int64_t offset) {
   while (count > 0) {
     const ssize_t got = pread(fd, dest, count, offset);

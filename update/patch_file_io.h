@@ -10,6 +10,19 @@
 #include <cstdint>
 #include <string>
 
+// Closes the descriptor it owns (none when negative).
+class PatchFd {
+ public:
+  explicit PatchFd(int fd) : fd_(fd) {}
+  ~PatchFd();
+  PatchFd(const PatchFd&) = delete;
+  PatchFd& operator=(const PatchFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // False on an error or when the file ends first.
 bool PreadAll(int fd, uint8_t* dest, size_t count, int64_t offset);
 bool PwriteAll(int fd, const uint8_t* src, size_t count, int64_t offset);

@@ -16,20 +16,6 @@
 
 namespace {
 
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 bool ReadHeader(PatchSource& patch, PatchHeader& header) {
   uint8_t bytes[kPatchHeaderSize];
   PatchCursor cursor(patch, 0);
@@ -116,7 +102,7 @@ int ApplyPatchStreaming(const std::string& oldPath, const std::string& newPath,
                         const StreamingPatchOptions& options) {
   errorDetail = 0;
   // The patch stays open: it is inflated as the new file is written.
-  const ScopedFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
+  const PatchFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (patchFd.get() < 0) {
     errorDetail = syserr::LastError();
     return StreamingPatchResult::BadContainer;
@@ -133,16 +119,16 @@ int ApplyPatchStreaming(const std::string& oldPath, const std::string& newPath,
     return StreamingPatchResult::BadHeader;
   }
 
-  const ScopedFd oldFd(OpenWithInUseRetries(oldPath, O_RDONLY, 0, options.retryPause, errorDetail));
+  const PatchFd oldFd(OpenWithInUseRetries(oldPath, O_RDONLY, 0, options.retryPause, errorDetail));
   if (oldFd.get() < 0) return StreamingPatchResult::OldOpenFailed;
   struct stat oldInfo {};
   if (fstat(oldFd.get(), &oldInfo) != 0) {
     errorDetail = syserr::LastError();
     return StreamingPatchResult::OldOpenFailed;
   }
-  const ScopedFd newFd(OpenWithInUseRetries(newPath, O_RDWR | O_CREAT | O_TRUNC,
-                                            RebuiltFileMode(oldFd.get()), options.retryPause,
-                                            errorDetail));
+  const PatchFd newFd(OpenWithInUseRetries(newPath, O_RDWR | O_CREAT | O_TRUNC,
+                                           RebuiltFileMode(oldFd.get()), options.retryPause,
+                                           errorDetail));
   if (newFd.get() < 0) return StreamingPatchResult::NewCreateFailed;
   // Files are read and written once, front to back.
   posix_fadvise(oldFd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
