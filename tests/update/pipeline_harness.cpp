@@ -6,6 +6,7 @@
 #include "core/disk_space_check.h"
 #include "core/file_read.h"
 #include "core/language_strings.h"
+#include "core/window_messages.h"
 #include "download/download_engine_install.h"
 #include "download/download_manager.h"
 #include "telemetry/telemetry_install.h"
@@ -44,6 +45,7 @@ PipelineHarness::PipelineHarness(FakeUpdateServers& servers) : servers_(servers)
   std::filesystem::create_directories(folder_ / "save");
   std::filesystem::create_directories(gameFolder_);
 
+  previousClock_ = nbase::SetClock(&clock_);
   uiLoop_ = std::make_unique<nbase::MessageLoop>();
   EXPECT_TRUE(nbase::RegisterThread(kUiThread));
 
@@ -58,6 +60,8 @@ PipelineHarness::PipelineHarness(FakeUpdateServers& servers) : servers_(servers)
   context.overrides.publicIpUrl = servers.Base("echo") + "ip";
   context.overrides.trackUrl = servers.Base("track") + "track/json_track";
   context.overrides.attributionUrl = servers.Base("adjust") + "v1/adjust";
+  // A retried check would start the game otherwise.
+  context.overrides.disableAutoEnterGame = true;
   InstallDownloadEngine(context);
   InstallTelemetry(context);
   InstallUpdatePipeline(context);
@@ -78,6 +82,7 @@ PipelineHarness::~PipelineHarness() {
   servers_.server().ReleaseStalls();
   PumpUi();
   uiLoop_.reset();
+  nbase::SetClock(previousClock_);
   LauncherContext::ResetForTesting();
   DiskSpaceQuery() = previousQuery_;
   LanguageStrings::GetInstance().Clear();
@@ -95,34 +100,50 @@ void PipelineHarness::Stop() {
   PumpUi();
 }
 
-bool PipelineHarness::WaitUntil(const std::function<bool()>& condition,
+void PipelineHarness::Step() {
+  clock_.Advance(nbase::TimeDelta::FromMicroseconds(2000));
+  // Runs after the tick that has just come due: same due time, posted later.
+  OnWorker([] { return 0; });
+  PumpUi();
+}
+
+bool PipelineHarness::StepUntil(const std::function<bool()>& condition,
                                 std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
-    PumpUi();
+    Step();
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Transfers move in real time.
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
 }
 
 bool PipelineHarness::WaitForState(StateTypeId type, std::chrono::milliseconds timeout) {
-  return WaitUntil(
+  return StepUntil(
       [&] {
-        const StateSnapshot view = context().currentStateView.Read();
+        const StateSnapshot view = Current();
         return view.present && view.typeId == type;
       },
       timeout);
 }
 
-bool PipelineHarness::WaitForState(StateTypeId type, StateMode mode,
-                                   std::chrono::milliseconds timeout) {
-  return WaitUntil(
+StateTypeId PipelineHarness::RunChain(const std::function<void()>& start,
+                                      std::chrono::milliseconds timeout) {
+  // A chain can fail within one tick, so it is told by the states it
+  // enters: its PrepareState and the resting state each announce themselves.
+  const size_t before = window_.SentOf(LM_STATE_CHANGED).size();
+  start();
+  const bool ended = StepUntil(
       [&] {
-        const StateSnapshot view = context().currentStateView.Read();
-        return view.present && view.typeId == type && view.mode == mode;
+        const StateSnapshot view = Current();
+        const bool resting = view.present && (view.typeId == StateTypeId::EnterGame ||
+                                              view.typeId == StateTypeId::Exception);
+        return resting && window_.SentOf(LM_STATE_CHANGED).size() >= before + 2;
       },
       timeout);
+  EXPECT_TRUE(ended) << "the chain did not end; now " << static_cast<int>(Current().typeId);
+  return Current().typeId;
 }
 
 PipelineHarness::Failure PipelineHarness::CurrentFailure() {

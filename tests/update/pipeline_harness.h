@@ -3,7 +3,9 @@
 // fake servers, the real worker thread (MiscThread with its 2 ms tick, the
 // download engine, telemetry and the update states installed as the
 // launcher installs them) and the test's own thread as thread 0 with a
-// recording main window. Waits pump thread 0.
+// recording main window. The loops run on a manual clock that the harness
+// steps one worker tick at a time, so no period of the resting state comes
+// due and every state a chain passes through is seen.
 #pragma once
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "base/manual_clock.h"
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
 #include "core/disk_space_check.h"
@@ -38,13 +41,22 @@ class PipelineHarness {
   // files kept, the current state exited.
   void Stop();
 
-  // Pumps thread 0 until the condition holds or the time-out passes.
-  bool WaitUntil(const std::function<bool()>& condition,
+  // One worker tick (the clock moves 2 ms and the tick has run when this
+  // returns), then thread 0's due tasks.
+  void Step();
+  // Steps until the condition holds or the (real) time-out passes.
+  bool StepUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
-  // The current state has this type (and, when given, this mode).
+  // The current state has this type.
   bool WaitForState(StateTypeId type, std::chrono::milliseconds timeout = std::chrono::seconds(15));
-  bool WaitForState(StateTypeId type, StateMode mode,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(15));
+  // Runs start (which begins a chain), then steps until the chain rests in
+  // EnterGameState or ExceptionState, and gives the type it rests in.
+  StateTypeId RunChain(const std::function<void()>& start,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(15));
+  StateTypeId RunGameCheck() {
+    return RunChain([this] { context().StartGameCheck(false, true); });
+  }
+  StateSnapshot Current() { return context().currentStateView.Read(); }
   void PumpUi() { uiLoop_->RunUntilIdle(); }
 
   // Runs fn on the worker and returns its result.
@@ -62,8 +74,6 @@ class PipelineHarness {
   };
   Failure CurrentFailure();
 
-  void StartGameCheck() { context().StartGameCheck(false, true); }
-
   LauncherContext& context() { return LauncherContext::Instance(); }
   RecordingMainWindow& window() { return window_; }
   const std::string& folder() const { return folder_.path(); }
@@ -73,6 +83,8 @@ class PipelineHarness {
 
  private:
   FakeUpdateServers& servers_;
+  nbase::ManualClock clock_;
+  nbase::Clock* previousClock_ = nullptr;
   coretest::ScratchFolder folder_;
   std::string gameFolder_;
   std::unique_ptr<nbase::MessageLoop> uiLoop_;
