@@ -107,15 +107,22 @@ void DownloadManager::DownloadFile(const std::string& url, const std::string& fi
 void DownloadManager::Reset(int32_t newMode) {
   for (TaskPtr& task : runningTasks_) {
     RemoveChunk(*task);
+    if (task->hash != nullptr) hasher_.Cancel(task->hash);
     Finish(std::move(task), 0, "cancel", false);
   }
   runningTasks_.clear();
+  for (TaskPtr& task : verifyingTasks_) {
+    hasher_.Cancel(task->hash);
+    Finish(std::move(task), 0, "cancel", false);
+  }
+  verifyingTasks_.clear();
   // Finish may not call back here, so the lists stay as they are while
   // they are walked.
   std::deque<TaskPtr> waiting;
   waiting.swap(waitingTasks_);
   for (TaskPtr& task : waiting) {
     RemoveChunk(*task);
+    if (task->hash != nullptr) hasher_.Cancel(task->hash);
     Finish(std::move(task), 0, "cancel", false);
   }
   resumeMap_.clear();
@@ -180,6 +187,7 @@ void DownloadManager::Shutdown() {
   running = false;
   paused = true;
   Reset(0);
+  hasher_.Stop();
   queuedPosts.clear();
   for (CURL* handle : requestHandles_) curl_easy_cleanup(handle);
   requestHandles_.clear();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "download/background_md5.h"
 #include "download/chunk_plan.h"
 #include "download/download_task.h"
 #include "download/download_types.h"
@@ -155,9 +156,10 @@ class DownloadManager {
   // Milliseconds of a steady clock, modulo 0x7fffffff.
   static uint32_t SystemTickCount();
 
-  // For tests: tasks waiting and running now.
+  // For tests: tasks waiting, running and waiting for their file's md5 now.
   size_t WaitingCount() const { return waitingTasks_.size(); }
   size_t RunningCount() const { return runningTasks_.size(); }
+  size_t VerifyingCount() const { return verifyingTasks_.size(); }
   const std::map<std::string, std::vector<ChunkInfo>>& ResumeMap() const { return resumeMap_; }
 
  private:
@@ -169,7 +171,7 @@ class DownloadManager {
                  int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
                  int32_t retry, int32_t hostIndex, const ChunkInfo& chunk,
                  const std::shared_ptr<const std::vector<std::string>>& hosts,
-                 const std::shared_ptr<RunningMd5>& hash);
+                 const BackgroundMd5::JobPtr& hash);
   void PlanFile(const std::string& url, const std::string& file, const std::string& md5,
                 int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
                 int32_t retry, int32_t hostIndex);
@@ -193,8 +195,10 @@ class DownloadManager {
   void OnRangeHeader(DownloadTask& task, const char* line, size_t size);
   void JudgeReply(DownloadTask& task);
   void Checkpoint(const DownloadTask& task);
-  int64_t HashableFront(const DownloadTask& task) const;
+  int64_t WrittenFront(const std::string& file, const BackgroundMd5::JobPtr& hash,
+                       int64_t fileSize) const;
   int VerifyTask(const DownloadTask& task);
+  void CollectVerified();
   void RetryWholeFile(TaskPtr task);
   void AddDoneBytes(int64_t delta);
   void SendProgress(bool reachedTotal);
@@ -202,11 +206,14 @@ class DownloadManager {
   CURLM* multiHandle_ = nullptr;
   std::deque<TaskPtr> waitingTasks_;
   std::vector<TaskPtr> runningTasks_;
+  // Tasks whose file is complete, until the helper has its md5.
+  std::vector<TaskPtr> verifyingTasks_;
   std::vector<CURL*> handlePool_;
   std::vector<CURL*> requestHandles_;  // blocking requests in progress
   std::map<std::string, std::vector<ChunkInfo>> resumeMap_;
   std::atomic<uint32_t> pendingLimitModes_{0};
   TraceLogFile trace_;
+  BackgroundMd5 hasher_;
 
   friend class BlockingRequest;
 };

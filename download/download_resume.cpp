@@ -15,7 +15,7 @@ void DownloadManager::QueueTask(const std::string& url, const std::string& file,
                                 SpeedCallback speed, uint32_t userData, int32_t retry,
                                 int32_t hostIndex, const ChunkInfo& chunk,
                                 const std::shared_ptr<const std::vector<std::string>>& hosts,
-                                const std::shared_ptr<RunningMd5>& hash) {
+                                const BackgroundMd5::JobPtr& hash) {
   auto task = std::make_unique<DownloadTask>();
   task->url = url;
   task->file = file;
@@ -43,7 +43,7 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
                                int32_t hostIndex) {
   resumeMap_.erase(file);
   const auto hosts = std::make_shared<const std::vector<std::string>>(activeUrls);
-  const auto hash = md5.empty() ? nullptr : std::make_shared<RunningMd5>();
+  BackgroundMd5::JobPtr hash;
   auto queue = [&](const ChunkInfo& chunk) {
     QueueTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts, hash);
   };
@@ -54,8 +54,11 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
   }
   std::vector<ChunkInfo> saved;
   if (LoadResumeCfg(file, md5, saved)) {
+    hash = hasher_.Start(file);
     for (const ChunkInfo& chunk : saved) queue(chunk);
     SetDoneBytes(doneBytes + size - MissingBytes(saved));
+    // What an earlier run wrote is hashed while the rest arrives.
+    hasher_.Advance(hash, WrittenFront(file, hash, size), true);
     return;
   }
   std::string actual;
@@ -65,6 +68,7 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
     if (done != nullptr) done(userData, ToCode(DownloadResult::Ok), url, "");
     return;
   }
+  hash = hasher_.Start(file);
   for (const ChunkInfo& chunk : PlanChunks(size)) queue(chunk);
   SaveResumeCfg(file, md5, resumeMap_[file]);
 }
@@ -96,18 +100,24 @@ void DownloadManager::Checkpoint(const DownloadTask& task) {
   }
 }
 
-int64_t DownloadManager::HashableFront(const DownloadTask& task) const {
+int64_t DownloadManager::WrittenFront(const std::string& file, const BackgroundMd5::JobPtr& hash,
+                                      int64_t fileSize) const {
   // Every chunk below the lowest open one is complete, and that one holds
-  // its bytes up to its begin.
-  int64_t front = task.fileSize;
+  // its bytes up to its begin: the running task's, else the one last
+  // recorded, which never runs ahead of the disk.
+  const auto entry = resumeMap_.find(file);
+  if (entry == resumeMap_.end()) return fileSize;
+  int64_t front = fileSize;
   int32_t lowest = INT32_MAX;
-  auto consider = [&](const TaskPtr& other) {
-    if (other->hash != task.hash || other->Complete() || other->chunkIndex >= lowest) return;
-    lowest = other->chunkIndex;
-    front = other->begin;
-  };
-  for (const TaskPtr& other : runningTasks_) consider(other);
-  for (const TaskPtr& other : waitingTasks_) consider(other);
+  for (const ChunkInfo& chunk : entry->second) {
+    int64_t begin = chunk.begin;
+    for (const TaskPtr& task : runningTasks_) {
+      if (task->hash == hash && task->chunkIndex == chunk.index) begin = task->begin;
+    }
+    if (begin > chunk.end || chunk.index >= lowest) continue;
+    lowest = chunk.index;
+    front = begin;
+  }
   return front;
 }
 
@@ -117,16 +127,26 @@ int DownloadManager::VerifyTask(const DownloadTask& task) {
     return -1;
   }
   if (RemoveChunk(task) > 0) return 0;
-  std::string actual;
-  if (task.hash != nullptr) {
-    actual = task.hash->Finish(task.file, task.fileSize);
-  } else {
-    int64_t size = 0;
-    CheckFileMd5(task.file, task.md5, actual, size);
+  // The helper hashes what it has not yet seen; CollectVerified answers.
+  hasher_.Finish(task.hash, task.fileSize);
+  return 2;
+}
+
+void DownloadManager::CollectVerified() {
+  for (const BackgroundMd5::JobPtr& job : hasher_.TakeFinished()) {
+    const auto found = std::find_if(verifyingTasks_.begin(), verifyingTasks_.end(),
+                                    [&job](const TaskPtr& task) { return task->hash == job; });
+    if (found == verifyingTasks_.end()) continue;
+    TaskPtr task = std::move(*found);
+    verifyingTasks_.erase(found);
+    const std::string& actual = BackgroundMd5::Digest(*job);
+    if (!actual.empty() && actual == task->md5) {
+      Finish(std::move(task), ToCode(DownloadResult::Ok), "", running);
+      continue;
+    }
+    TraceLog(task->url + ":" + task->md5 + "!=" + actual + "\n");
+    RetryWholeFile(std::move(task));
   }
-  if (!actual.empty() && actual == task.md5) return 1;
-  TraceLog(task.url + ":" + task.md5 + "!=" + actual + "\n");
-  return -2;
 }
 
 void DownloadManager::RetryWholeFile(TaskPtr task) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "download/background_md5.h"
 #include "download/curl_options.h"
 #include "download/download_types.h"
 #include "download/range_file.h"
-#include "download/running_md5.h"
 
 class DownloadManager;
 
@@ -40,7 +40,7 @@ struct DownloadTask {
   std::shared_ptr<const std::vector<std::string>> hosts;
   DownloadManager* owner = nullptr;
   // The md5 of the whole file, shared by the tasks of one plan.
-  std::shared_ptr<RunningMd5> hash;
+  BackgroundMd5::JobPtr hash;
   bool inRunningList = false;
 
   // The reply of the current transfer, judged once its body starts.

@@ -84,8 +84,11 @@ void DownloadManager::FillPool() {
 
 void DownloadManager::Process() {
   ApplyPendingSpeedLimits();
-  if (!running || (waitingTasks_.empty() && runningTasks_.empty())) return;
+  if (!running || (waitingTasks_.empty() && runningTasks_.empty() && verifyingTasks_.empty())) {
+    return;
+  }
   nowTick = tickCount();
+  CollectVerified();
   if (refillAtOnce) StartWaitingTasks();
 
   int stillRunning = 0;
@@ -96,6 +99,7 @@ void DownloadManager::Process() {
     const uint32_t started = tickCount();
     while (running) {
       CollectFinished();
+      CollectVerified();
       StartWaitingTasks();
       if (runningTasks_.empty() || tickCount() - started >= kStepBudgetMs) return;
       int events = 0;
@@ -181,6 +185,9 @@ bool DownloadManager::StartTask(DownloadTask& task, std::string& error) {
     curl_easy_setopt(handle, CURLOPT_RANGE, Range(task.begin, task.end).c_str());
     curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
     task.errorBuffer[0] = '\0';
+    // The checkpoint clock runs from the start of the transfer: a task that
+    // waited in the queue has nothing new to record at its first write.
+    task.lastFlushTick = nowTick;
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, task.errorBuffer);
     task.redirectGuard.Reset(handle);
     task.contentRangeStart = -1;
@@ -248,16 +255,10 @@ void DownloadManager::CompleteTransfer(CURL* handle, CURLcode result) {
     Finish(std::move(task), ToCode(DownloadResult::Ok), "", running);
     return;
   }
-  switch (VerifyTask(*task)) {
-    case 0:
-      Finish(std::move(task), ToCode(DownloadResult::Ok), "waiting", false);
-      break;
-    case 1:
-      Finish(std::move(task), ToCode(DownloadResult::Ok), "", running);
-      break;
-    default:
-      RetryWholeFile(std::move(task));
-      break;
+  if (VerifyTask(*task) == 0) {
+    Finish(std::move(task), ToCode(DownloadResult::Ok), "waiting", false);
+  } else {
+    verifyingTasks_.push_back(std::move(task));
   }
 }
 
@@ -291,6 +292,8 @@ void DownloadManager::ReleaseTransfer(DownloadTask& task) {
 
 void DownloadManager::Finish(TaskPtr task, int code, const std::string& message, bool callBack) {
   ReleaseTransfer(*task);
+  // A failed file gets no md5; its other chunks, if any, finish silently.
+  if (code < 0 && task->hash != nullptr) hasher_.Cancel(task->hash);
   if (code == 0 && message.empty()) RemoveResumeCfg(task->file);
   if (callBack && task->doneCallback != nullptr) {
     task->doneCallback(task->userData, code, task->url, message);
@@ -362,11 +365,17 @@ size_t DownloadManager::OnRangeData(DownloadTask& task, const char* data, size_t
              ":errno:" + std::to_string(code) + "\n");
     return 0;
   }
-  if (task.hash != nullptr) task.hash->Written(task.begin, data, n);
+  const int32_t at = task.begin;
   task.begin += static_cast<int32_t>(n);
+  // Bytes at the front of what the helper may hash move the front along.
+  if (task.hash != nullptr && at == BackgroundMd5::Front(task.hash)) {
+    hasher_.Advance(task.hash, task.begin, false);
+  }
   AddDoneBytes(static_cast<int64_t>(n));
   if (task.Complete()) {
-    if (task.hash != nullptr) task.hash->CatchUp(task.fileHandle.fd(), HashableFront(task));
+    if (task.hash != nullptr) {
+      hasher_.Advance(task.hash, WrittenFront(task.file, task.hash, task.fileSize), true);
+    }
     // The file's last open chunk needs no checkpoint: its check follows at
     // once and removes the side file, and rewriting it for every small
     // file would cost more than the transfer.
