@@ -7,6 +7,7 @@
 
 #include "state_fixture.h"
 #include "update/pre_download_state.h"
+#include "update/prepare_state.h"
 #include "update/update_pipeline_install.h"
 
 namespace updtest {
@@ -118,6 +119,22 @@ TEST_F(ForwardingTest, NoPreDownloadStartsWhileAChainStateFromPrepareToApplyRuns
     EXPECT_EQ(started, !blocked) << "type " << type;
   }
   EXPECT_FALSE(BlocksPreDownload(nullptr));
+}
+
+TEST_F(ForwardingTest, ACheckOfTheRunningKindIsIgnoredAndOneOfTheOtherKindReplacesIt) {
+  InstallUpdatePipeline(context());
+  context().publicIp.Set("198.51.100.1");
+  Become(std::make_unique<PrepareState>(StateMode::LauncherFiles));
+  auto current = [this] {
+    return OnWorker([] { return LauncherContext::Instance().CurrentState(); });
+  };
+  const State* first = current();
+  context().StartLauncherCheck();
+  EXPECT_EQ(current(), first);  // the second launcher check was dropped unseen
+  context().StartGameCheck(false, true);
+  EXPECT_NE(current(), first);
+  EXPECT_EQ(Current().typeId, StateTypeId::Prepare);
+  EXPECT_EQ(Current().mode, StateMode::GameFiles);
 }
 
 }  // namespace
