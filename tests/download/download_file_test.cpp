@@ -193,11 +193,17 @@ TEST_F(DownloadFileTest, ARangeIgnoredEverywhereOnALaterChunkFails) {
   EXPECT_EQ(DoneCalls()[0].message.substr(0, 7), "23,200,");
 }
 
+// Without an md5 the file is written under its name; with one, a new file
+// arrives unnamed, and the bytes of the broken try must survive in it.
 TEST_F(DownloadFileTest, AShortReplyOrAResetIsContinuedFromWhereTheDataStopped) {
   struct Case {
     const char* name;
     Faults faults;
-  } cases[] = {{"short", {.shortReplies = 1}}, {"reset", {.resets = 1}}};
+    bool withMd5;
+  } cases[] = {{"short", {.shortReplies = 1}, false},
+               {"reset", {.resets = 1}, false},
+               {"shortmd5", {.shortReplies = 1}, true},
+               {"resetmd5", {.resets = 1}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DoneCalls().clear();
@@ -206,23 +212,58 @@ TEST_F(DownloadFileTest, AShortReplyOrAResetIsContinuedFromWhereTheDataStopped) 
     server_.AddFile(name, content);
     server_.SetFaults(c.name, c.faults);
     UseHosts({c.name});
-    Fetch(name, content, /*withMd5=*/false);
+    Fetch(name, content, c.withMd5);
     ASSERT_TRUE(RunUntilDone(1));
     EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
     EXPECT_EQ(FileText("files/" + name), content);
     EXPECT_EQ(RangesTo(c.name),
               (std::vector<std::string>{"bytes=0-199999", "bytes=100000-199999"}));
+    EXPECT_FALSE(Exists("files/" + name + ".cfg"));
+  }
+}
+
+// What a pre-download take-over relies on: a file on disk without a side
+// file is whole. A new file that arrives within a checkpoint period never
+// needs a side file; a slower one gets it before its name.
+TEST_F(DownloadFileTest, ANewFileIsNeverOnDiskIncompleteWithoutItsSideFile) {
+  struct Case {
+    const char* name;
+    int64_t throttle;
+    bool sideFileSeen;
+  } cases[] = {{"quick", 800000, false}, {"slow", 100000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoneCalls().clear();
+    const std::string content = MakeContent(200000, 15);
+    const std::string file = std::string("files/") + c.name + ".bin";
+    server_.AddFile(c.name, content);
+    server_.SetFaults(c.name, {.throttle = c.throttle});
+    UseHosts({c.name});
+    Fetch(c.name, content);
+    bool sideFileSeen = false;
+    ASSERT_TRUE(RunUntil([&] {
+      const bool sideFile = Exists(file + ".cfg");
+      sideFileSeen = sideFileSeen || sideFile;
+      if (Exists(file) && !sideFile) {
+        EXPECT_EQ(FileText(file), content);
+      }
+      return !DoneCalls().empty();
+    }));
+    EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
+    EXPECT_EQ(sideFileSeen, c.sideFileSeen);
+    EXPECT_EQ(FileText(file), content);
+    EXPECT_FALSE(Exists(file + ".cfg"));
   }
 }
 
 TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOneFailsOver) {
-  engine().timeouts.lowSpeedSeconds = 1;
+  engine().timeouts.lowSpeedSeconds = 2;  // room for a loaded machine
   engine().Shutdown();  // the pool takes the shorter stall limit when refilled
   engine().Init();
-  const std::string content = MakeContent(60000, 10);
+  const std::string content = MakeContent(120000, 10);
   server_.AddFile("slow.bin", content);
   server_.AddFile("stall.bin", content);
-  server_.SetFaults("slow", {.throttle = 40000});  // about 1.5 s
+  server_.SetFaults("slow", {.throttle = 40000});  // about 3 s, longer than the stall limit
   server_.SetFaults("stall", {.stall = true});
   engine().retriesPerHost = 1;
   UseHosts({"slow"});
