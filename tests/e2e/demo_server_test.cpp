@@ -1,0 +1,299 @@
+// The demo's content service as a process: the gate replies both chains
+// read, byte ranges of the content paths, and the real launcher updating
+// its own files against it, whole at first and by patch after the served
+// version is switched.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/json_text.h"
+#include "support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::WaitUntil;
+namespace fs = std::filesystem;
+
+const std::string kDemoServer = std::string(TOOLS_DIR) + "/demo_server";
+constexpr char kFirst[] = "10077_0_1";
+constexpr char kSecond[] = "10077_0_2";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+Json::Value Parsed(const std::string& text) {
+  Json::Value root;
+  std::string errors;
+  EXPECT_TRUE(ParseJsonText(text, root, errors)) << errors << "\n" << text;
+  return root;
+}
+
+struct Reply {
+  int status = 0;
+  std::string head;
+  std::string body;
+};
+
+// One request over a fresh connection, read until the server closes it.
+Reply Get(int port, const std::string& target, const std::string& header = "") {
+  Reply reply;
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  timeval timeout{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return reply;
+  }
+  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                              (header.empty() ? "" : header + "\r\n") + "Connection: close\r\n\r\n";
+  if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
+    close(fd);
+    return reply;
+  }
+  std::string raw;
+  char buffer[65536];
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    raw.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  const size_t split = raw.find("\r\n\r\n");
+  if (split == std::string::npos || raw.size() < 12) return reply;
+  reply.status = std::stoi(raw.substr(9, 3));
+  reply.head = raw.substr(0, split);
+  reply.body = raw.substr(split + 4);
+  return reply;
+}
+
+class DemoServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/demo_server_e2e.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    content_ = root_ / "content";
+    folder_ = root_ / "launcher";
+    fs::create_directories(folder_);
+    fs::create_directories(root_ / "runtime");
+    chmod((root_ / "runtime").c_str(), 0700);
+  }
+  void TearDown() override {
+    launcher_.reset();
+    server_.reset();
+    fs::remove_all(root_);
+  }
+
+  // The server's standard output goes to a file the test reads.
+  void StartServer() {
+    const fs::path portFile = root_ / "port";
+    server_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/bin/sh", "-c",
+                                 "exec \"$0\" --root \"$1\" --port 0 "
+                                 "--port-file \"$2\" --version \"$3\" > \"$4\"",
+                                 kDemoServer, content_.string(), portFile.string(), kFirst,
+                                 (root_ / "server.log").string()},
+        root_.string());
+    // The first start generates the build.
+    ASSERT_TRUE(WaitUntil([&] { return !ReadAll(portFile).empty() || !server_->Running(); }, 60s));
+    port_ = std::atoi(ReadAll(portFile).c_str());
+    ASSERT_GT(port_, 0);
+  }
+
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  void Serve(const std::string& version) { WriteAll(content_ / "served_version", version + "\n"); }
+  std::string Served(const std::string& version, const std::string& name) const {
+    return ReadAll(content_ / version / name);
+  }
+
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream log(ReadAll(root_ / "server.log"));
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    return lines;
+  }
+  // Log lines, without the time stamp, of the GET requests whose target
+  // (path and query, as sent) begins with prefix; a trailing blank makes
+  // it the whole target.
+  std::vector<std::string> RequestsFor(const std::string& prefix, size_t from = 0) const {
+    std::vector<std::string> found;
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = from; i < lines.size(); ++i) {
+      const std::string request = lines[i].substr(lines[i].find(' ') + 1);
+      if (request.starts_with("GET " + prefix)) found.push_back(request);
+    }
+    return found;
+  }
+
+  void StartLauncher() {
+    WriteAll(folder_ / "save/setting.json",
+             "{\"GateURLs\": \"" + Base() + "gate/\", \"DlcURLs\": \"" + Base() +
+                 "cdn/\", \"TrackURL\": \"" + Base() + "track/json_track?token=t\", " +
+                 "\"AttributionURL\": \"" + Base() + "v1/adjust\", \"PublicIpURL\": \"" + Base() +
+                 "ip\"}");
+    fs::copy_file(LAUNCHER_EXE, folder_ / "launcher.exe", fs::copy_options::skip_existing);
+    const std::string home = (root_ / "home").string();
+    launcher_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{(folder_ / "launcher.exe").string()}, folder_.string(),
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + (root_ / "runtime").string(), "HOME=" + home,
+                                 "XDG_CONFIG_HOME=" + home + "/.config",
+                                 "XDG_DATA_HOME=" + home + "/.local/share"});
+  }
+
+  // The launcher commits the served map last, once every file is in place.
+  bool WaitForLauncherFilesOf(const std::string& version) {
+    const std::string map = Served(version, "launcher_version_map.txt");
+    return WaitUntil(
+               [&] {
+                 return ReadAll(folder_ / "launcher_version_map.txt") == map ||
+                        !launcher_->Running();
+               },
+               60s) &&
+           launcher_->Running();
+  }
+
+  void StopLauncher() {
+    launcher_->Signal(SIGTERM);
+    EXPECT_EQ(launcher_->WaitForExit(20s), 0);
+  }
+
+  fs::path root_, content_, folder_;
+  int port_ = 0;
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> launcher_;
+};
+
+TEST_F(DemoServerTest, GateRepliesNameTheContentServersOfBothChains) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+
+  const Reply gate = Get(port_, "/gate/get/urls?key=WIN10TW_&udid=u1");
+  ASSERT_EQ(gate.status, 200);
+  const Json::Value reply = Parsed(gate.body);
+  EXPECT_EQ(reply["DlcAddr"][0].asString(), Base() + "cdn/");
+  ASSERT_TRUE(reply["Others"].isString());
+  const Json::Value others = Parsed(reply["Others"].asString());
+  EXPECT_EQ(others["DlcAddr"][0].asString(), Base() + "cdn/");
+  EXPECT_EQ(others["PatchOption"].asInt(), 2);
+  EXPECT_EQ(others["PreDlcAddr"][0].asString(), Base() + "next/");
+  EXPECT_EQ(reply["CDN"].asString(), Get(port_, "/cdn/version_map.txt").body);
+  EXPECT_EQ(Parsed(reply["CDN"].asString())["version"]["md5"].asString(), kFirst);
+
+  const Reply next = Get(port_, "/gate/pre_download?channel=TW&udid=u1");
+  ASSERT_EQ(next.status, 200);
+  const Json::Value info = Parsed(next.body)["info"];
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(Parsed(info[0].asString())["TW_pc_addr"][0].asString(), Base() + "next/");
+  EXPECT_EQ(Get(port_, "/next/version_map.txt").body, Served(kSecond, "version_map.txt"));
+
+  // The newest version has nothing after it to pre-download.
+  Serve(kSecond);
+  const Json::Value newest = Parsed(Get(port_, "/gate/get/urls?key=WIN10TW_&udid=u1").body);
+  EXPECT_EQ(Parsed(newest["CDN"].asString())["version"]["md5"].asString(), kSecond);
+  EXPECT_FALSE(Parsed(newest["Others"].asString()).isMember("PreDlcAddr"));
+  EXPECT_EQ(Parsed(Get(port_, "/gate/pre_download?channel=TW&udid=u1").body)["info"].size(), 0u);
+  EXPECT_EQ(Get(port_, "/next/version_map.txt").status, 404);
+
+  EXPECT_EQ(Get(port_, "/gate/get/urls?key=WIN10TW_").status, 400);
+}
+
+TEST_F(DemoServerTest, ContentPathsHonourRangesAndStayInsideTheServedVersion) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string big = Served(kFirst, "QUIL_Data/level0.pak");
+  ASSERT_GT(big.size(), 4u << 20);
+
+  const struct {
+    const char* target;
+    const char* range;
+    int status;
+    std::string body;
+    const char* contentRange;
+  } cases[] = {
+      {"/cdn/QUIL_Data/level0.pak", "bytes=1048576-1048591", 206, big.substr(1048576, 16),
+       "bytes 1048576-1048591/6291456"},
+      {"/cdn/QUIL_Data/level0.pak", "bytes=6291455-", 206, big.substr(6291455), nullptr},
+      {"/cdn/QUIL_Data/level0.pak", "", 200, big, nullptr},
+      {"/cdn/QUIL_Data", "", 404, "", nullptr},
+      {"/cdn/..%2Fserved_version", "", 404, "", nullptr},
+      {"/cdn/no_such_file", "", 404, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.range);
+    const Reply reply = Get(port_, c.target, *c.range != 0 ? std::string("Range: ") + c.range : "");
+    EXPECT_EQ(reply.status, c.status);
+    if (c.status >= 400) continue;
+    EXPECT_TRUE(reply.body == c.body) << reply.body.size() << " bytes";
+    if (c.contentRange != nullptr) {
+      EXPECT_NE(reply.head.find(std::string("Content-Range: ") + c.contentRange), std::string::npos)
+          << reply.head;
+    }
+  }
+  // One log line per request: method, target, range, status, bytes sent.
+  EXPECT_EQ(RequestsFor("/cdn/QUIL_Data/level0.pak "),
+            (std::vector<std::string>{"GET /cdn/QUIL_Data/level0.pak bytes=1048576-1048591 206 16",
+                                      "GET /cdn/QUIL_Data/level0.pak bytes=6291455- 206 1",
+                                      "GET /cdn/QUIL_Data/level0.pak - 200 6291456"}));
+}
+
+TEST_F(DemoServerTest, LauncherFetchesItsFilesThenPatchesThemAfterTheSwitch) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  StartLauncher();
+  ASSERT_TRUE(WaitForLauncherFilesOf(kFirst)) << ReadAll(root_ / "server.log");
+
+  // No game installed: the key is the prefix alone, the device id follows.
+  const std::vector<std::string> gate = RequestsFor("/gate/get/urls?key=WIN10TW_&udid=");
+  ASSERT_EQ(gate.size(), 1u);
+  EXPECT_FALSE(gate[0].starts_with("GET /gate/get/urls?key=WIN10TW_&udid= "));
+  EXPECT_NE(gate[0].find(" - 200 "), std::string::npos) << gate[0];
+  EXPECT_EQ(RequestsFor("/cdn/launcher_version_map.txt ").size(), 1u);
+  const std::string skin = Served(kFirst, "resources.zip");
+  EXPECT_EQ(
+      RequestsFor("/cdn/resources.zip "),
+      std::vector<std::string>{"GET /cdn/resources.zip bytes=0-" + std::to_string(skin.size() - 1) +
+                               " 206 " + std::to_string(skin.size())});
+  for (const char* name : {"resources.zip", "release_notes.txt", "launcher_data/banner.pak"}) {
+    EXPECT_TRUE(ReadAll(folder_ / name) == Served(kFirst, name)) << name;
+  }
+  StopLauncher();
+
+  const size_t before = LogLines().size();
+  Serve(kSecond);
+  StartLauncher();
+  ASSERT_TRUE(WaitForLauncherFilesOf(kSecond)) << ReadAll(root_ / "server.log");
+  // Only what changed comes, and the skin package as its patch.
+  EXPECT_EQ(RequestsFor("/cdn/patchs/1_0_1/patch_list.txt ", before).size(), 1u);
+  EXPECT_EQ(RequestsFor("/cdn/patchs/1_0_1/resources.zip.patch ", before).size(), 1u);
+  EXPECT_TRUE(RequestsFor("/cdn/resources.zip ", before).empty());
+  EXPECT_TRUE(RequestsFor("/cdn/launcher_data/banner.pak ", before).empty());
+  EXPECT_TRUE(ReadAll(folder_ / "resources.zip") == Served(kSecond, "resources.zip"));
+  StopLauncher();
+
+  server_->Signal(SIGTERM);
+  EXPECT_EQ(server_->WaitForExit(10s), 0);
+}
+
+}  // namespace
