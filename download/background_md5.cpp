@@ -26,7 +26,8 @@ struct BackgroundMd5::Job {
   bool cancelled = false;
   bool done = false;
   bool inComplete = false, inArriving = false;
-  // The helper's alone until the job is answered.
+  // Set by Attach before the job is first queued, else the helper's; the
+  // helper's alone until the job is answered.
   int fd = -1;
   bool failed = false;
   Md5Context context;
@@ -62,6 +63,13 @@ void BackgroundMd5::Queue(const JobPtr& job) {
     return;
   }
   wake_.notify_one();
+}
+
+void BackgroundMd5::Attach(const JobPtr& job, int fd) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  std::lock_guard hold(lock_);
+  if (job->fd >= 0) close(job->fd);
+  job->fd = copy;
 }
 
 void BackgroundMd5::Advance(const JobPtr& job, int64_t front, bool now) {

@@ -32,6 +32,9 @@ class BackgroundMd5 {
   // A new job for the file at path; the helper starts on first use (and
   // again after Stop).
   JobPtr Start(const std::string& path);
+  // The job reads through a copy of fd instead of opening its path: for a
+  // file that has no name yet. Call before the first Advance.
+  void Attach(const JobPtr& job, int fd);
   // Bytes [0, front) of the job's file are written; a lower front than
   // before changes nothing. The helper hears of it at once when now is
   // set, else once enough bytes have gathered for one of its reads.

@@ -199,7 +199,10 @@ class DownloadManager {
                        int64_t fileSize) const;
   int VerifyTask(const DownloadTask& task);
   void CollectVerified();
-  void RetryWholeFile(TaskPtr task);
+  // Fetches the file again from scratch, or finishes with code and message
+  // when no base address is left.
+  void RetryWholeFile(TaskPtr task, int code, const std::string& message);
+  void NameHeldFile(DownloadTask& task);
   void AddDoneBytes(int64_t delta);
   void SendProgress(bool reachedTotal);
 

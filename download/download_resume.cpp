@@ -1,6 +1,10 @@
 // Planning a file into chunk tasks, the open-chunk bookkeeping, the side
 // file checkpoints and the whole-file md5 check with its retry.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 
@@ -61,15 +65,29 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
     hasher_.Advance(hash, WrittenFront(file, hash, size), true);
     return;
   }
-  std::string actual;
-  int64_t actualSize = 0;
-  if (CheckFileMd5(file, md5, actual, actualSize)) {
-    SetDoneBytes(doneBytes + actualSize);
-    if (done != nullptr) done(userData, ToCode(DownloadResult::Ok), url, "");
-    return;
+  // A file that is there already and matches is not fetched; one that is
+  // not there at all may arrive unnamed.
+  bool absent = false;
+  if (const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    std::string actual;
+    int64_t actualSize = 0;
+    const bool matches = FileMd5Hex(fd, actual, actualSize) && actual == md5;
+    close(fd);
+    if (matches) {
+      SetDoneBytes(doneBytes + actualSize);
+      if (done != nullptr) done(userData, ToCode(DownloadResult::Ok), url, "");
+      return;
+    }
+  } else {
+    absent = errno == ENOENT;
   }
   hash = hasher_.Start(file);
-  for (const ChunkInfo& chunk : PlanChunks(size)) queue(chunk);
+  const std::vector<ChunkInfo> chunks = PlanChunks(size);
+  for (const ChunkInfo& chunk : chunks) queue(chunk);
+  if (absent && chunks.size() == 1) {
+    waitingTasks_.back()->held = true;
+    return;
+  }
   SaveResumeCfg(file, md5, resumeMap_[file]);
 }
 
@@ -141,18 +159,29 @@ void DownloadManager::CollectVerified() {
     verifyingTasks_.erase(found);
     const std::string& actual = BackgroundMd5::Digest(*job);
     if (!actual.empty() && actual == task->md5) {
+      if (task->held) {
+        if (const uint32_t code = task->fileHandle.Publish(task->file); code != 0) {
+          // Counted like a failed open; its bytes go with the task, so the
+          // file is fetched again.
+          const std::string error =
+              "open:(" + task->file + ") failed,errno:" + std::to_string(code);
+          RetryWholeFile(std::move(task), ToCode(DownloadResult::RequestFailed), error);
+          continue;
+        }
+        task->held = false;
+      }
       Finish(std::move(task), ToCode(DownloadResult::Ok), "", running);
       continue;
     }
     TraceLog(task->url + ":" + task->md5 + "!=" + actual + "\n");
-    RetryWholeFile(std::move(task));
+    RetryWholeFile(std::move(task), ToCode(DownloadResult::Md5Mismatch), "check md5 error");
   }
 }
 
-void DownloadManager::RetryWholeFile(TaskPtr task) {
+void DownloadManager::RetryWholeFile(TaskPtr task, int code, const std::string& message) {
   RetryPosition position{task->retry, task->hostIndex};
   if (!AdvanceRetry(position, retriesPerHost, task->hosts->size())) {
-    Finish(std::move(task), ToCode(DownloadResult::Md5Mismatch), "check md5 error", running);
+    Finish(std::move(task), code, message, running);
     return;
   }
   std::remove(task->file.c_str());

@@ -42,6 +42,11 @@ struct DownloadTask {
   // The md5 of the whole file, shared by the tasks of one plan.
   BackgroundMd5::JobPtr hash;
   bool inRunningList = false;
+  // The file's only chunk arrives in a file without a name, which keeps it
+  // across retries and is named once the file is verified or its first
+  // checkpoint is due: a file that never existed gets no side file unless
+  // its transfer outlasts a checkpoint period.
+  bool held = false;
 
   // The reply of the current transfer, judged once its body starts.
   RedirectGuard redirectGuard;

@@ -154,9 +154,21 @@ bool DownloadManager::StartTask(DownloadTask& task, std::string& error) {
       error = "DownloadFile URL is empty";
       return false;
     }
-    if (const uint32_t code = task.fileHandle.Open(task.file); code != 0) {
-      error = "open:(" + task.file + ") failed,errno:" + std::to_string(code);
-      return false;
+    if (task.held && !task.fileHandle.is_open()) {
+      if (task.fileHandle.OpenUnnamed(task.file) == 0) {
+        hasher_.Attach(task.hash, task.fileHandle.fd());
+      } else {
+        // No unnamed files here: the file arrives under its name, so it
+        // needs its side file first.
+        task.held = false;
+        SaveResumeCfg(task.file, task.md5, resumeMap_[task.file]);
+      }
+    }
+    if (!task.held) {
+      if (const uint32_t code = task.fileHandle.Open(task.file); code != 0) {
+        error = "open:(" + task.file + ") failed,errno:" + std::to_string(code);
+        return false;
+      }
     }
     if (handlePool_.empty()) FillPool();
     if (handlePool_.empty()) {
@@ -276,7 +288,8 @@ void DownloadManager::RetryOrFinish(TaskPtr task, int code, const std::string& m
 }
 
 void DownloadManager::ReleaseTransfer(DownloadTask& task) {
-  task.fileHandle.Close();
+  // An unnamed file is the task's data; it goes only with the task.
+  if (!task.held) task.fileHandle.Close();
   if (task.curlHandle == nullptr) return;
   CURL* handle = task.curlHandle;
   curl_multi_remove_handle(multiHandle_, handle);
@@ -292,6 +305,7 @@ void DownloadManager::ReleaseTransfer(DownloadTask& task) {
 
 void DownloadManager::Finish(TaskPtr task, int code, const std::string& message, bool callBack) {
   ReleaseTransfer(*task);
+  task->fileHandle.Close();
   // A failed file gets no md5; its other chunks, if any, finish silently.
   if (code < 0 && task->hash != nullptr) hasher_.Cancel(task->hash);
   if (code == 0 && message.empty()) RemoveResumeCfg(task->file);
@@ -383,7 +397,8 @@ size_t DownloadManager::OnRangeData(DownloadTask& task, const char* data, size_t
     if (entry != resumeMap_.end() && entry->second.size() > 1) Checkpoint(task);
   } else if (nowTick - task.lastFlushTick >= 1000) {
     task.lastFlushTick = nowTick;
-    Checkpoint(task);
+    if (task.held) NameHeldFile(task);
+    if (!task.held) Checkpoint(task);
   }
   return n;
 }
@@ -404,4 +419,11 @@ void DownloadManager::SendProgress(bool reachedTotal) {
     notifyMain(LM_DOWNLOAD_PROGRESS, static_cast<uintptr_t>(totalBytes),
                static_cast<intptr_t>(doneBytes));
   }
+}
+
+void DownloadManager::NameHeldFile(DownloadTask& task) {
+  // The side file comes first and claims nothing yet, so the named file is
+  // never without one while it is incomplete.
+  SaveResumeCfg(task.file, task.md5, resumeMap_[task.file]);
+  if (task.fileHandle.Publish(task.file) == 0) task.held = false;
 }

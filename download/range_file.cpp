@@ -9,12 +9,51 @@
 #include "core/path_text.h"
 #include "platform/system_error.h"
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  std::string folder, name;
+  if (SplitPath(path, folder, name)) return folder;
+  return path.starts_with("/") ? "/" : ".";
+}
+
+// Opens through open_at, making the folder first only when it is missing,
+// so the usual case costs one call.
+template <typename OpenAt>
+int OpenMakingFolder(const std::string& path, OpenAt open_at) {
+  int fd = open_at();
+  if (fd < 0 && errno == ENOENT) {
+    CreateDirectoryTree(FolderOf(path));
+    fd = open_at();
+  }
+  return fd;
+}
+
+}  // namespace
+
 uint32_t RangeFile::Open(const std::string& path) {
   Close();
-  std::string folder, name;
-  if (SplitPath(path, folder, name) && !DirectoryExists(folder)) CreateDirectoryTree(folder);
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = OpenMakingFolder(path,
+                         [&] { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
   return fd_ < 0 ? syserr::LastError() : 0;
+}
+
+uint32_t RangeFile::OpenUnnamed(const std::string& path) {
+  Close();
+  const std::string folder = FolderOf(path);
+  fd_ = OpenMakingFolder(
+      path, [&] { return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644); });
+  return fd_ < 0 ? syserr::LastError() : 0;
+}
+
+uint32_t RangeFile::Publish(const std::string& path) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) break;
+    unlink(path.c_str());
+  }
+  return syserr::LastError();
 }
 
 void RangeFile::Close() {

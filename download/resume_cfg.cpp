@@ -4,6 +4,7 @@
 #include <json/value.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "core/file_read.h"
@@ -72,9 +73,6 @@ bool LoadResumeCfg(std::string_view file, std::string_view md5, std::vector<Chun
 bool SaveResumeCfg(std::string_view file, std::string_view md5,
                    const std::vector<ChunkInfo>& chunks) {
   const std::string path = ResumeCfgPath(file);
-  std::string folder, name;
-  if (SplitPath(path, folder, name) && !DirectoryExists(folder)) CreateDirectoryTree(folder);
-
   Json::Value root(Json::objectValue);
   Json::Value& list = root["infoList"] = Json::Value(Json::arrayValue);
   for (const ChunkInfo& chunk : chunks) {
@@ -89,7 +87,16 @@ bool SaveResumeCfg(std::string_view file, std::string_view md5,
   // No fsync: the md5 check at the end catches whatever a power cut might
   // leave, and syncing every checkpoint would cost more than it saves.
   const std::string temporary = path + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  auto create = [&] {
+    return open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  };
+  int fd = create();
+  if (fd < 0 && errno == ENOENT) {
+    // The folder is made only when missing, which saves a look-up per file.
+    std::string folder, name;
+    if (SplitPath(path, folder, name)) CreateDirectoryTree(folder);
+    fd = create();
+  }
   if (fd < 0) return false;
   bool ok = WriteAll(fd, JsonToStyledText(root));
   ok = close(fd) == 0 && ok;

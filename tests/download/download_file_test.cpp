@@ -235,30 +235,31 @@ TEST_F(DownloadFileTest, ANewFileIsNeverOnDiskIncompleteWithoutItsSideFile) {
     SCOPED_TRACE(c.name);
     DoneCalls().clear();
     const std::string content = MakeContent(200000, 15);
-    const std::string file = std::string("files/") + c.name + ".bin";
-    server_.AddFile(c.name, content);
+    const std::string name = std::string(c.name) + ".bin";
+    const std::string file = "files/" + name;
+    server_.AddFile(name, content);
     server_.SetFaults(c.name, {.throttle = c.throttle});
     UseHosts({c.name});
-    Fetch(c.name, content);
+    Fetch(name, content);
     bool sideFileSeen = false;
     ASSERT_TRUE(RunUntil([&] {
       const bool sideFile = Exists(file + ".cfg");
       sideFileSeen = sideFileSeen || sideFile;
       if (Exists(file) && !sideFile) {
-        EXPECT_EQ(FileText(file), content);
+        EXPECT_EQ(Md5Of(FileText(file)), Md5Of(content));
       }
       return !DoneCalls().empty();
     }));
     EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
     EXPECT_EQ(sideFileSeen, c.sideFileSeen);
-    EXPECT_EQ(FileText(file), content);
+    EXPECT_EQ(Md5Of(FileText(file)), Md5Of(content));
     EXPECT_FALSE(Exists(file + ".cfg"));
   }
 }
 
 TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOneFailsOver) {
   engine().timeouts.lowSpeedSeconds = 2;  // room for a loaded machine
-  engine().Shutdown();  // the pool takes the shorter stall limit when refilled
+  engine().Shutdown();                    // the pool takes the shorter stall limit when refilled
   engine().Init();
   const std::string content = MakeContent(120000, 10);
   server_.AddFile("slow.bin", content);

@@ -1,11 +1,13 @@
 // A real downloading process killed mid-file and started again: the new
 // run asks only for the bytes after the side file's checkpoint, the file
-// comes out whole and the side file is gone.
+// comes out whole and the side file is gone. Killed before its first
+// checkpoint, a new file leaves nothing behind that could pass for whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "core/file_read.h"
 #include "core/scratch_folder.h"
@@ -63,6 +65,38 @@ TEST(KillResumeTest, AKilledDownloadResumesFromItsCheckpoint) {
   ASSERT_TRUE(ReadTextFile(folder / file, text));
   EXPECT_EQ(Md5Of(text), md5);
   EXPECT_FALSE(std::filesystem::exists(folder / (file + ".cfg")));
+}
+
+TEST(KillResumeTest, ANewFileKilledBeforeItsFirstCheckpointLeavesNothing) {
+  coretest::ScratchFolder folder;
+  FakeContentServer server;
+  const std::string content = MakeContent(3000000, 32);
+  const std::string md5 = Md5Of(content);
+  server.AddFile("game.pak", content);
+  server.SetFaults("slow", {.throttle = 600000});
+  const std::string file = "data/game.pak";
+  auto driver = [&](const std::string& base) {
+    return std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{DriverPath(), base, "game.pak", file, md5, "3000000"},
+        folder.path());
+  };
+
+  auto first = driver(server.Base("slow"));
+  ASSERT_TRUE(first->started());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.RequestsTo("slow").empty(); },
+                                     std::chrono::seconds(5)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // bytes are arriving
+  first->Signal(SIGKILL);
+  first->WaitForExit(std::chrono::seconds(2));
+  EXPECT_EQ(first->signalled(), SIGKILL);
+  EXPECT_FALSE(std::filesystem::exists(folder / file));
+  EXPECT_FALSE(std::filesystem::exists(folder / (file + ".cfg")));
+
+  auto second = driver(server.Base("fast"));
+  EXPECT_EQ(second->WaitForExit(std::chrono::seconds(10)), 0);
+  std::string text;
+  ASSERT_TRUE(ReadTextFile(folder / file, text));
+  EXPECT_EQ(Md5Of(text), md5);
 }
 
 }  // namespace
