@@ -1,6 +1,7 @@
 #include "update/apply_update_state.h"
 
 #include <json/value.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ namespace {
 
 constexpr const char kApplyListName[] = "apply_list.txt";
 constexpr const char kLauncherExeName[] = "launcher.exe";
+constexpr const char kGameExecutableName[] = "QUIL.exe";
 constexpr const char kResourcesName[] = "resources.zip";
 constexpr const char kLauncherMap[] = "./launcher_version_map.txt";
 constexpr const char kTmpLauncherMap[] = "./tmp_launcher_version_map.txt";
@@ -54,13 +56,13 @@ constexpr const char kLauncherPatchKey[] = "_launcher_patch_version_";
 constexpr const char kGameUpdateKey[] = "_update_game_version_";
 constexpr const char kGamePatchKey[] = "_game_patch_version_";
 constexpr const char kGenericFailure[] = "Update failed. Please try again.";
-constexpr uint32_t kSliceMs = 1000;
 constexpr int kMoveAttempts = 3;
 constexpr std::chrono::milliseconds kAttemptPause{1000};
 constexpr std::chrono::milliseconds kAfterUnlockPause{300};
 
 void RealPause(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 ApplyPauseFunction g_pause = RealPause;
+uint32_t g_sliceMs = 1000;
 
 void Pause(std::chrono::milliseconds pause) { g_pause(pause); }
 
@@ -89,8 +91,17 @@ void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 // program keeps busy counts as a sharing violation, as it would there.
 uint32_t MoveReplacing(const std::string& source, const std::string& target, bool targetBusy) {
   if (targetBusy) return syserr::kSharingViolation;
-  if (::rename(source.c_str(), target.c_str()) == 0) return 0;
-  return syserr::LastError();
+  struct stat replaced {};
+  const bool existed = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  if (::rename(source.c_str(), target.c_str()) != 0) return syserr::LastError();
+  // The file keeps the mode bits of the one it replaces, so a program stays
+  // runnable; the game's own program is made runnable when it is new.
+  if (existed) {
+    ::chmod(target.c_str(), replaced.st_mode & 07777);
+  } else if (target.ends_with(std::string("/") + kGameExecutableName)) {
+    ::chmod(target.c_str(), 0755);
+  }
+  return 0;
 }
 
 uint32_t CopyReplacing(const std::string& source, const std::string& target, bool targetBusy) {
@@ -104,6 +115,10 @@ const VersionMap& MapOf(const char* key) { return LauncherContext::Instance().ve
 
 void SetApplyPauseForTesting(ApplyPauseFunction pause) {
   g_pause = pause != nullptr ? pause : RealPause;
+}
+
+void SetApplySliceForTesting(std::chrono::milliseconds slice) {
+  g_sliceMs = static_cast<uint32_t>(slice.count());
 }
 
 ApplyUpdateState::ApplyUpdateState(StateMode stateMode) : State(stateMode) {}
@@ -344,9 +359,11 @@ void ApplyUpdateState::ApplyGameFilesSlice() {
   BusyFiles busy;
   bool busyTaken = false;
   const uint32_t start = StateTickCount();
+  bool first = true;
   while (!workList.empty()) {
-    // Tested before each file, so every slice applies at least one.
-    if (TicksSince(start, StateTickCount()) >= kSliceMs) break;
+    // Every slice applies at least one file, however long the last took.
+    if (!first && TicksSince(start, StateTickCount()) >= g_sliceMs) break;
+    first = false;
     const std::string path = workList.front();
     workList.erase(workList.begin());
     const bool usePatch = patchesInUse && patches.count(path) != 0 && wholeFiles.count(path) == 0;

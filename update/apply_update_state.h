@@ -79,3 +79,5 @@ void EnterGameAfterSkinReload();
 // The pause before a move is tried again; tests replace the real sleep.
 using ApplyPauseFunction = void (*)(std::chrono::milliseconds);
 void SetApplyPauseForTesting(ApplyPauseFunction pause);  // nullptr: sleep
+// The length of one game-apply slice (1000 ms); 0 applies one file a tick.
+void SetApplySliceForTesting(std::chrono::milliseconds slice);
