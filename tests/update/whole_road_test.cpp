@@ -16,6 +16,8 @@
 #include "core/apply_list.h"
 #include "core/json_text.h"
 #include "core/md5.h"
+#include "core/scoped_env.h"
+#include "core/window_messages.h"
 #include "e2e/fake_game_record.h"
 #include "support/temp_runtime_folder.h"
 #include "update/apply_update_state.h"
@@ -61,6 +63,16 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   }
   return files;
 }
+
+// A main window whose close the hand-over asks for.
+class ClosingWindow : public RecordingMainWindow {
+ public:
+  bool RequestQuit() override {
+    ++quits;
+    return true;
+  }
+  int quits = 0;
+};
 
 class WholeRoadTest : public ::testing::Test {
  protected:
@@ -209,6 +221,98 @@ TEST_F(WholeRoadTest, InstallUpdateThroughARestartPreDownloadAndUpdateAgain) {
   const std::string trace = ReadFile(harness_.LauncherFile("save/dltrace.log"));
   EXPECT_NE(trace.find("apply move failed file=QUIL.exe;attempt=3;err=32"), std::string::npos);
 }
+
+// The game's program is a link to a copy that runs from elsewhere: it
+// holds the game's file, but ending it could end more than the game. Its
+// name goes into the error, it keeps running, and once it has gone the
+// player's retry completes the update.
+TEST_F(WholeRoadTest, AGameFileHeldFromOutsideNamesItsHolderAndTheRetryCompletes) {
+  const FileSet buildN = Build(1);
+  servers_.ServeGame(kN, buildN);
+  harness_.Start();
+  ASSERT_TRUE(harness_.WaitForState(StateTypeId::EnterGame));
+  ASSERT_EQ(harness_.RunGameCheck(), StateTypeId::EnterGame);
+  const std::string outside = harness_.LauncherFile("elsewhere/QUIL.exe");
+  std::filesystem::create_directories(harness_.LauncherFile("elsewhere"));
+  std::filesystem::copy_file(harness_.GameFile("QUIL.exe"), outside);
+  std::filesystem::permissions(outside, std::filesystem::perms::owner_all);
+  std::filesystem::remove(harness_.GameFile("QUIL.exe"));
+  std::filesystem::create_hard_link(outside, harness_.GameFile("QUIL.exe"));
+  ProcessStart game = StartProcess(outside, {}, harness_.LauncherFile("elsewhere"));
+  ASSERT_TRUE(game.ok());
+  ASSERT_TRUE(e2etest::WaitForEvent(record_, {"ready"}));
+
+  const FileSet buildN1 = Build(2);
+  servers_.ServeGame(kN1, buildN1);
+  ASSERT_EQ(harness_.RunGameCheck(), StateTypeId::Exception);
+  const PipelineHarness::Failure failure = harness_.CurrentFailure();
+  EXPECT_EQ(failure.text, "QUIL.exe");
+  EXPECT_EQ(failure.detail, "QUIL.exe(Occupied)");
+  EXPECT_EQ(failure.extra, "Files are in use");
+  EXPECT_EQ(::kill(game.pid, 0), 0);  // not ended
+  const std::string trace = ReadFile(harness_.LauncherFile("save/dltrace.log"));
+  for (const char* attempt : {"1", "2", "3"}) {
+    EXPECT_NE(
+        trace.find(std::string("apply copy failed file=QUIL.exe;attempt=") + attempt + ";err=32"),
+        std::string::npos);
+  }
+  const auto boxes = harness_.window().Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().yesButton.key, "STRING_ERROR_RETRY");
+  EXPECT_NE(boxes.back().content.literal.find("QUIL.exe"), std::string::npos);
+
+  ::kill(game.pid, SIGTERM);
+  ASSERT_TRUE(harness_.StepUntil([&] { return ::kill(game.pid, 0) != 0; }));
+  harness_.RunChain([&] { boxes.back().callback(1); });
+  EXPECT_EQ(harness_.Current().typeId, StateTypeId::EnterGame);
+  ExpectInstalled(buildN1);
+}
+
+#ifdef UPDATE_LAUNCHER_EXE
+// The launcher's own update: the program, a web-view file and a font wait
+// for the hand-over; the prompt's confirm closes the window and starts the
+// helper (the real launcher's "replace" mode), which puts them in place.
+TEST_F(WholeRoadTest, TheLauncherUpdatesItselfThroughTheHandOver) {
+  coretest::ScopedEnv env;
+  env.Set("XDG_DATA_HOME", harness_.LauncherFile("data"));
+  const std::string oldLauncher = ReadFile(UPDATE_LAUNCHER_EXE);
+  const FileSet oldFiles = {{"launcher.exe", oldLauncher}, {"cef/libcef.so", "old web view"}};
+  const FileSet newFiles = {{"launcher.exe", "#!/bin/sh\n# the new launcher\nexit 0\n"},
+                            {"cef/libcef.so", "new web view"},
+                            {"LomaN.ttf", "new font"}};
+  for (const auto& [name, content] : oldFiles) WriteFile(harness_.LauncherFile(name), content);
+  std::filesystem::permissions(harness_.LauncherFile("launcher.exe"),
+                               std::filesystem::perms::owner_all);
+  WriteFile(harness_.LauncherFile("launcher_version_map.txt"), VersionMapText("1.0.0", oldFiles));
+  servers_.ServeLauncher("1.0.1", newFiles);
+  ClosingWindow closing;
+  harness_.context().uiHost = &closing;
+
+  harness_.Start();
+  ASSERT_TRUE(harness_.WaitForState(StateTypeId::EnterGame));
+  EXPECT_TRUE(harness_.context().launcherExeUpdatePending.load());
+  EXPECT_TRUE(harness_.context().cefUpdatePending.load());
+  EXPECT_TRUE(harness_.context().fontUpdatePending.load());
+  ASSERT_TRUE(harness_.StepUntil([&] { return !closing.Boxes().empty(); }));
+  const MsgBoxRequest prompt = closing.Boxes().back();
+  EXPECT_EQ(prompt.content.key, "STRING_UPDATE_LAUNCHER");
+  EXPECT_FALSE(closing.SentOf(LM_SHOW_WINDOW).empty());
+  EXPECT_EQ(ReadFile(harness_.LauncherFile("launcher.exe")), oldLauncher);
+
+  prompt.callback(1);
+  EXPECT_EQ(closing.quits, 1);
+  harness_.Stop();  // the launcher ends; the helper has waited for this
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return ReadFile(harness_.LauncherFile("launcher.exe")) == newFiles.at("launcher.exe") &&
+               !Exists(harness_.LauncherFile("launcher_temp.exe"));
+      },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(ReadFile(harness_.LauncherFile("cef/libcef.so")), "new web view");
+  EXPECT_EQ(ReadFile(harness_.LauncherFile("data/fonts/LomaN.ttf")), "new font");
+  EXPECT_FALSE(Exists(harness_.LauncherFile("update/cef_update.txt")));
+}
+#endif  // UPDATE_LAUNCHER_EXE
 
 }  // namespace
 }  // namespace updtest
