@@ -588,5 +588,14 @@ void ApplyUpdateState::AddFailed(const std::string& path, int code) {
 
 void EnterGameAfterSkinReload() {
   nbase::AssertOnThread(kWorkerThread);
-  LauncherContext::Instance().ChangeState(std::make_unique<EnterGameState>());
+  LauncherContext& context = LauncherContext::Instance();
+  // Only the launcher check that asked for the reload ends here; a check
+  // the player started while the skin reloaded owns the machine now.
+  const State* current = context.CurrentState();
+  const bool waitingLauncherStep =
+      current != nullptr && current->mode == StateMode::LauncherFiles &&
+      (current->TypeId() == StateTypeId::CheckVersion ||
+       current->TypeId() == StateTypeId::ApplyUpdate);
+  if (current != nullptr && !waitingLauncherStep) return;
+  context.ChangeState(std::make_unique<EnterGameState>());
 }

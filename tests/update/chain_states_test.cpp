@@ -116,6 +116,22 @@ TEST_F(ChainStatesTest, ASkinPackageTheNewVersionLacksIsDeletedAndTheSkinReloade
   EXPECT_EQ(context().resourcesChanged.load(), 0);  // the reload took it in
 }
 
+TEST_F(ChainStatesTest, AGameCheckStartedDuringTheSkinReloadIsNotCutShort) {
+  WriteFile(LauncherFile("resources.zip"), "skin");
+  SetMaps(StateMode::LauncherFiles, {{"launcher.exe", "l"}, {"resources.zip", "skin"}},
+          {{"launcher.exe", "l"}}, "1.2.0");
+  Become(nullptr);
+  Become(std::make_unique<CheckVersionState>(StateMode::LauncherFiles));
+  ProcessCurrent();  // asks thread 0 for the reload and waits
+  // The player starts the game check before the reload's answer arrives.
+  Become(std::make_unique<CheckVersionState>(StateMode::GameFiles));
+  PumpUi();
+  OnWorker([] { return 0; });
+  EXPECT_EQ(window_.SkinReloads(), 1);
+  EXPECT_EQ(Current().typeId, StateTypeId::CheckVersion);
+  EXPECT_EQ(Current().mode, StateMode::GameFiles);
+}
+
 TEST_F(ChainStatesTest, AnInterruptedApplyOfTheSameVersionIsNotFetchedAgain) {
   const FileSet remote = {{"a.pak", "a"}, {"b.pak", "b"}};
   const std::string applyList = LauncherFile("update/apply_list.txt");
