@@ -60,6 +60,10 @@ void DownloadManager::Init() {
   if (multiHandle_ == nullptr) {
     multiHandle_ = curl_multi_init();
     curl_multi_setopt(multiHandle_, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    // Five ranges of one big file on one connection share its window and
+    // the one server process that encrypts for it; two streams at most per
+    // connection spread them while small files still share connections.
+    curl_multi_setopt(multiHandle_, CURLMOPT_MAX_CONCURRENT_STREAMS, 2L);
   }
   totalBytes = doneBytes = 0;
   running = true;
