@@ -6,7 +6,9 @@
 // Threads: everything runs on the worker (thread 1) and every callback is
 // called there, except ApplySpeedLimit, TogglePauseTransfers and
 // ClearRunning, which any thread may call; running and paused are atomics
-// the UI thread may read.
+// the UI thread may read. The md5 of each file is computed on a helper
+// thread the engine owns (BackgroundMd5); its answers are taken up on the
+// worker, inside Process.
 #pragma once
 
 #include <curl/curl.h>
