@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,15 +68,13 @@ class LauncherContext {
   void StartPreDownload();
   void StopPreDownload(bool now);
   void ReloadSkinPackageAsync(std::function<void()> continuation);
-  void ShowMsgBoxAsync(WindowHandle parent, const std::string& titleKey,
-                       const std::string& textKey, const std::string& noKey,
-                       const std::string& yesKey, std::function<void(int)> callback,
-                       bool swapButtons);
+  void ShowMsgBoxAsync(WindowHandle parent, const std::string& titleKey, const std::string& textKey,
+                       const std::string& noKey, const std::string& yesKey,
+                       std::function<void(int)> callback, bool swapButtons);
   void PostMsgBox(WindowHandle parent, const std::string& titleKey, const std::string& titleText,
                   const std::string& textKey, const std::string& textLiteral,
                   const std::string& noKey, const std::string& yesKey, const std::string& noText,
-                  const std::string& yesText, std::function<void(int)> callback,
-                  bool swapButtons);
+                  const std::string& yesText, std::function<void(int)> callback, bool swapButtons);
   // Posts a fully built request (the state error dialog's, with its detail).
   void PostMsgBoxRequest(MsgBoxRequest request);
   void ShowOptionsBoxAsync(const std::string& titleKey, const std::string& groupName,
@@ -182,9 +180,9 @@ class LauncherContext {
   std::atomic<bool> preDownloadWanted{false};
   std::atomic<bool> preDownloadPaused{false};
   std::atomic<bool> preDlcCheck{false};
-  std::map<std::string, std::string> titles;  // UI only
+  std::map<std::string, std::string> titles;    // UI only
   std::map<std::string, std::string> linkUrls;  // UI only
-  std::vector<LinkRecord> forumLinks;  // UI only
+  std::vector<LinkRecord> forumLinks;           // UI only
   SharedValue<std::string> activityAddr;
   std::atomic<int32_t> patchOption{2};
   std::atomic<bool> useWebExtraParam{false};
