@@ -1,132 +1,38 @@
 #include "platform/file_holders.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
+
+#include "platform/proc_entries.h"
 
 namespace {
 
-struct FileId {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-bool IdOf(const std::string& path, FileId& id) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  id = {info.st_dev, info.st_ino};
-  return true;
-}
-
-std::string RealPathOf(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return std::string();
-  std::string text(resolved);
-  std::free(resolved);
-  return text;
-}
-
-// A replaced or deleted executable reads as "<path> (deleted)".
-std::string ExePathOf(pid_t pid) {
-  char buffer[4096];
-  const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-  const ssize_t length = ::readlink(link.c_str(), buffer, sizeof(buffer) - 1);
-  if (length <= 0) return std::string();
-  std::string path(buffer, static_cast<size_t>(length));
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) {
-    path.resize(path.size() - kDeleted.size());
-  }
-  return path;
-}
-
-std::vector<pid_t> ListPids() {
-  std::vector<pid_t> pids;
-  DIR* dir = ::opendir("/proc");
-  if (dir == nullptr) return pids;
-  while (const dirent* entry = ::readdir(dir)) {
-    char* end = nullptr;
-    const long value = std::strtol(entry->d_name, &end, 10);
-    if (end != entry->d_name && *end == '\0' && value > 0)
-      pids.push_back(static_cast<pid_t>(value));
-  }
-  ::closedir(dir);
-  return pids;
-}
-
-// "start-end perms offset major:minor inode path": the device in hex.
-bool MapsHold(pid_t pid, const FileId& id, const std::string& realPath) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    std::istringstream fields(line);
-    std::string range, perms, offset, device;
-    unsigned long long inode = 0;
-    if (!(fields >> range >> perms >> offset >> device >> inode) || inode == 0) continue;
-    std::string path;
-    std::getline(fields >> std::ws, path);
-    unsigned major = 0, minor = 0;
-    if (std::sscanf(device.c_str(), "%x:%x", &major, &minor) == 2 &&
-        makedev(major, minor) == id.dev && inode == id.ino) {
-      return true;
-    }
-    // Overlay file systems show the layer's device; the path still tells.
-    if (!realPath.empty() && path == realPath) return true;
-  }
-  return false;
-}
-
-bool FdsHold(pid_t pid, const FileId& id) {
-  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
+bool OpenFilesHold(pid_t pid, const FileId& id) {
   bool held = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    FileId open;
-    if (IdOf(folder + "/" + entry->d_name, open) && open == id) {
-      held = true;
-      break;
-    }
-  }
-  ::closedir(dir);
+  ForEachOpenFile(pid, [&](const FileId& open) { held = held || open == id; });
   return held;
 }
 
-// "/proc/locks": "1: POSIX ADVISORY WRITE <pid> <major>:<minor>:<inode> ..."
-// with the device in hex; blocked waiters carry "->" after the number.
+bool MappingsHold(pid_t pid, const FileId& id, const std::string& realPath) {
+  bool held = false;
+  ForEachMapping(pid, [&](const FileId& mapped, const std::string& path) {
+    // Overlay file systems show the layer's device; the path still tells.
+    held = held || mapped == id || (!realPath.empty() && path == realPath);
+  });
+  return held;
+}
+
 std::set<pid_t> LockHolders(const FileId& id) {
   std::set<pid_t> pids;
-  std::ifstream locks("/proc/locks");
-  std::string line;
-  while (std::getline(locks, line)) {
-    std::istringstream fields(line);
-    std::string number, word;
-    fields >> number;
-    std::vector<std::string> rest;
-    while (fields >> word) {
-      if (word != "->") rest.push_back(word);
-    }
-    if (rest.size() < 5) continue;
-    unsigned major = 0, minor = 0;
-    unsigned long long inode = 0;
-    const long pid = std::strtol(rest[3].c_str(), nullptr, 10);
-    if (pid > 0 && std::sscanf(rest[4].c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 &&
-        makedev(major, minor) == id.dev && inode == id.ino) {
-      pids.insert(static_cast<pid_t>(pid));
-    }
-  }
+  ForEachLock([&](pid_t pid, const FileId& locked) {
+    if (locked == id) pids.insert(pid);
+  });
   return pids;
 }
 
@@ -160,15 +66,15 @@ std::string WithoutTrailingSlashes(std::string text) {
 std::vector<FileHolder> ListFileHolders(const std::string& file) {
   std::vector<FileHolder> holders;
   FileId id;
-  if (file.empty() || !IdOf(file, id)) return holders;
+  if (file.empty() || !FileIdOf(file, id)) return holders;
   const std::string realPath = RealPathOf(file);
   const std::set<pid_t> lockers = LockHolders(id);
-  for (const pid_t pid : ListPids()) {
+  for (const pid_t pid : ListProcessIds()) {
     FileId exe;
     const std::string exePath = ExePathOf(pid);
-    const bool held = (IdOf("/proc/" + std::to_string(pid) + "/exe", exe) && exe == id) ||
+    const bool held = (FileIdOf("/proc/" + std::to_string(pid) + "/exe", exe) && exe == id) ||
                       (!realPath.empty() && exePath == realPath) || lockers.count(pid) != 0 ||
-                      FdsHold(pid, id) || MapsHold(pid, id, realPath);
+                      OpenFilesHold(pid, id) || MappingsHold(pid, id, realPath);
     if (!held) continue;
     struct stat info {};
     if (::stat(("/proc/" + std::to_string(pid)).c_str(), &info) != 0) continue;  // gone
