@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "apply_fixture.h"
 #include "base/manual_clock.h"
+#include "base/system_clock.h"
 #include "core/json_text.h"
 #include "core/md5.h"
 #include "core/window_messages.h"
@@ -213,12 +215,29 @@ TEST_F(EnterGameTest, PeriodicWorkFollowsTheClock) {
   nbase::SetClock(previous);
 }
 
+// The system clock an hour ahead: the probe waits 31 min from the clock's
+// origin, which on a machine booted minutes ago has not passed yet.
+class HourAheadClock final : public nbase::Clock {
+ public:
+  nbase::TimeTicks Now() const override { return nbase::SystemClock::Instance().Now() + kAhead; }
+  std::optional<std::chrono::steady_clock::time_point> SteadyTimeOf(
+      nbase::TimeTicks due) const override {
+    return nbase::SystemClock::Instance().SteadyTimeOf(due + (nbase::TimeDelta() - kAhead));
+  }
+
+ private:
+  static constexpr nbase::TimeDelta kAhead = nbase::TimeDelta::FromMinutes(60);
+};
+
 // The probe's servers: the gate, the content servers of the game and the
 // pre-download servers of the next version under their own folder.
 class ProbeTest : public EnterGameTest {
  protected:
   void SetUp() override {
     EnterGameTest::SetUp();
+    // The loops keep the clock they were made with; the state's periods
+    // read the current one.
+    previousClock_ = nbase::SetClock(&clock_);
     context().localGameVersion.Set("1_0_1");
     context().remoteGameVersion.Set("1_0_1");
     context().patchOption = 2;
@@ -263,6 +282,10 @@ class ProbeTest : public EnterGameTest {
     }
     return views;
   }
+  intptr_t LastView() {
+    const std::vector<intptr_t> views = Views();
+    return views.empty() ? -1 : views.back();
+  }
   size_t RequestsFor(const std::string& name) {
     size_t count = 0;
     for (const auto& request : servers_.server().Requests()) {
@@ -274,6 +297,13 @@ class ProbeTest : public EnterGameTest {
   const FileSet kInstalled = {{"a.pak", "aaaa"}, {"b.pak", "bbbb"}};
   const FileSet kNext = {
       {"a.pak", "aaaa"}, {"b.pak", std::string(100, 'B')}, {"c.pak", std::string(40, 'C')}};
+  void TearDown() override {
+    EnterGameTest::TearDown();
+    nbase::SetClock(previousClock_);
+  }
+
+  HourAheadClock clock_;
+  nbase::Clock* previousClock_ = nullptr;
   FakeUpdateServers servers_{ServerKind::Http};
 };
 
@@ -295,7 +325,7 @@ TEST_F(ProbeTest, FindsWhatTheNextVersionWouldFetch) {
     SetGate(c.gateServers);
     Probe();
     ++probes;
-    EXPECT_EQ(Views().back(), PREDLC_VIEW_BEFORE);
+    EXPECT_EQ(LastView(), PREDLC_VIEW_BEFORE);
     // b.pak comes as its 10-byte patch, c.pak whole.
     EXPECT_EQ(context().preDownloadSize.load(), 50);
     EXPECT_EQ(context().preDownloadVersion.Get(), "1_0_2");
@@ -307,7 +337,7 @@ TEST_F(ProbeTest, EndsEarlyForAVersionThatIsNotNextOrAPausedOrRunningPreDownload
   // Not the next version: the pre-download servers offer the one installed.
   servers_.ServeFile("next/version_map.txt", VersionMapText("1_0_1", kInstalled));
   Probe();
-  EXPECT_EQ(Views().back(), PREDLC_VIEW_NONE);
+  EXPECT_EQ(LastView(), PREDLC_VIEW_NONE);
   EXPECT_EQ(RequestsFor("patch_list.txt"), 0u);
 
   // The game's servers have moved on; a paused pre-download stops the probe
@@ -361,7 +391,7 @@ TEST_F(ProbeTest, AWantedPreDownloadStartsOrAFinishedOneIsShown) {
   WriteFile(LauncherFile("update/predownload/1_0_2/predownload_version_map.txt"),
             VersionMapText("1_0_2", kNext));
   Probe();
-  EXPECT_EQ(Views().back(), PREDLC_VIEW_FINISH);
+  EXPECT_EQ(LastView(), PREDLC_VIEW_FINISH);
 }
 
 }  // namespace
