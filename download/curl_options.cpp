@@ -3,19 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "platform/ascii_text.h"
 
 std::string CaBundlePath() {
   const char* value = std::getenv("CURL_CA_BUNDLE");
