@@ -1,0 +1,39 @@
+// The input vocabulary the host hands to kit windows: key codes, modifier
+// bits, mouse buttons and cursor kinds, plus the kit's window-message ids.
+// Plain constants, any thread.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+enum class KitKey {
+  kNone,
+  kEscape,
+  kReturn,
+  kSpace,
+  kTab,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kBackspace,
+  kDelete,
+  kHome,
+  kEnd,
+};
+
+inline constexpr uint32_t kModShift = 1u << 0;
+inline constexpr uint32_t kModControl = 1u << 1;
+inline constexpr uint32_t kModAlt = 1u << 2;
+
+enum class MouseButton { kLeft, kMiddle, kRight };
+
+enum class CursorKind { kArrow, kHand, kIBeam };
+
+// The system-command message and its close command, as a host or a form
+// sends them to a kit window (HandleMessage).
+inline constexpr uint32_t kWmSysCommand = 0x0112;
+inline constexpr uintptr_t kScClose = 0xF060;
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+// The place of a web view in a window: it draws nothing itself and keeps
+// the address to show; the GTK host lays a real web view over its
+// rectangle and follows its moves and visibility. UI thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/kit/control.h"
+
+namespace ui {
+
+class WebViewPlaceholder : public Control {
+ public:
+  std::string GetType() const override { return "WebView"; }
+
+  const std::string& GetUrl() const { return url_; }
+  void SetUrl(const std::string& url);
+  // Told after the address, the rectangle or the visibility changed (and
+  // once at once when set); the host's view follows.
+  using Observer = std::function<void(WebViewPlaceholder&)>;
+  void SetObserver(Observer observer);
+
+  void SetAttribute(const std::string& name, const std::string& value) override;
+  void SetPos(const Rect& pos) override;
+  void SetVisible(bool visible) override;
+
+ private:
+  void Notify();
+  std::string url_;
+  Observer observer_;
+};
+
+}  // namespace ui
