@@ -98,7 +98,8 @@ TEST_F(PangoTextEngineTest, EndEllipsisCutsTheTextInsideTheBox) {
   const std::string text = "Update failed because game resources are already in use";
   ui::GObjectPtr<PangoLayout> layout = engine_.Layout(text, kFace, style, 100, 30);
   EXPECT_TRUE(pango_layout_is_ellipsized(layout.get()));
-  EXPECT_EQ(engine_.Measure(text, kFace, style, 100).width, 100);
+  EXPECT_LE(engine_.Measure(text, kFace, style, 100).width, 100);
+  EXPECT_GT(engine_.Measure(text, kFace, style, 100).width, 80);
   const InkBox ink = DrawAndFindInk(text, kFace, style, 100, 30);
   EXPECT_LE(ink.right, 110);
 

@@ -97,9 +97,7 @@ TextExtent PangoTextEngine::Measure(std::string_view text, const TextFace& face,
   GObjectPtr<PangoLayout> layout = Layout(text, face, style, maxWidth, 0);
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
-  TextExtent extent{logical.width, logical.height};
-  if (maxWidth > 0 && extent.width > maxWidth) extent.width = maxWidth;
-  return extent;
+  return TextExtent{logical.width, logical.height};
 }
 
 void PangoTextEngine::Draw(cairo_t* cr, std::string_view text, const TextFace& face,

@@ -53,8 +53,9 @@ class PangoTextEngine {
   GObjectPtr<PangoLayout> Layout(std::string_view text, const TextFace& face,
                                  const TextLayoutStyle& style, int width, int height) const;
 
-  // The size the text takes with at most maxWidth pixels of width (0 or
-  // less: as wide as it wants).
+  // The size the text takes laid out for maxWidth pixels (0 or less: no
+  // limit): wrapped or cut there when the style wraps or ends in an
+  // ellipsis, else as wide as its longest line.
   TextExtent Measure(std::string_view text, const TextFace& face, const TextLayoutStyle& style,
                      int maxWidth) const;
 
