@@ -1,5 +1,8 @@
 #include "ui/kit/paint/painter.h"
 
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
 #include "core/kit_font_faces.h"
 #include "ui/kit/kit_font.h"
 #include "ui/kit/kit_image.h"
@@ -19,6 +22,13 @@ std::shared_ptr<const PangoTextEngine>& Engine() {
 }  // namespace
 
 void InstallPainter() {
+  // Fonts and aliases the installer added after Pango's first use (the GTK
+  // host may have started it) are seen only once the font map forgets what
+  // it cached.
+  PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+  if (PANGO_IS_FC_FONT_MAP(fontMap)) {
+    pango_fc_font_map_config_changed(reinterpret_cast<PangoFcFontMap*>(fontMap));
+  }
   Engine() = std::make_shared<const PangoTextEngine>(TextAntiAlias());
   SetImageDecoder(std::make_shared<CairoImageDecoder>());
   SetTextMetrics(std::make_shared<PangoTextMetrics>(Engine()));
