@@ -1,5 +1,5 @@
 // Images several windows share (folder "public"): the title-bar buttons,
-// check box and option marks, edit box frames and the progress bar.
+// check box and option marks, the edit box frame and the progress bar.
 #include <string>
 
 #include "tools/skin_art/art_glyphs.h"
@@ -78,7 +78,7 @@ void DrawMark(cairo_t* cr, int width, int height, Mark mark, const MarkLook& loo
   }
 }
 
-// Edit box frames, 20 by 20, made to stretch with 5-pixel corners.
+// The edit box frame, 20 by 20, made to stretch with 5-pixel corners.
 void DrawEditFrame(cairo_t* cr, int width, int height, Colour fill, Colour edge, double line) {
   FillRoundRect(cr, 0, 0, width, height, 4, fill);
   StrokeRoundRect(cr, 0, 0, width, height, 4, line, edge);
@@ -116,14 +116,6 @@ void AddSharedArt(std::vector<ArtImage>& images) {
 
   images.push_back({"public/img_edit_normal.png", 20, 20,
                     [](cairo_t* cr, int w, int h) { DrawEditFrame(cr, w, h, kWhite, kLine, 1); }});
-  images.push_back({"public/img_edit_hovered.png", 20, 20,
-                    [](cairo_t* cr, int w, int h) { DrawEditFrame(cr, w, h, kWhite, kMuted, 1); }});
-  images.push_back({"public/img_edit_focused.png", 20, 20, [](cairo_t* cr, int w, int h) {
-                      DrawEditFrame(cr, w, h, kWhite, kAccentDeep, 1.5);
-                    }});
-  images.push_back({"public/img_edit_disabled.png", 20, 20,
-                    [](cairo_t* cr, int w, int h) { DrawEditFrame(cr, w, h, kPanel, kSoft, 1); }});
-
   // The white progress bar, 12 by 6 with 2-pixel round corners: it
   // stretches to 848 by 25 as well as to 180 by 4.
   images.push_back({"public/img_progress_white_track.png", 12, 6, [](cairo_t* cr, int w, int h) {
