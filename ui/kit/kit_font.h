@@ -43,6 +43,11 @@ std::shared_ptr<const KitFont> DefaultKitFont();
 std::shared_ptr<const KitFont> KitFontOrDefault(std::string_view id);
 void RemoveAllKitFonts();
 
+// For the "global.xml" load: registrations until the commit go to a fresh
+// table, which then replaces the current one whole.
+void BeginKitFontTable();
+void CommitKitFontTable();
+
 // Says whether a face can be drawn with (bold and italic as asked); the
 // painter installs one. Without one, every non-empty face counts usable.
 using FaceProbe = std::function<bool(const std::string& face, bool bold, bool italic)>;

@@ -37,7 +37,11 @@ class ListContainerElement : public Box {
 
  private:
   friend class ListBox;
+  void SetChildrenState(ControlState state);
   std::array<ImageAttribute, kControlStateCount> stateImages_;
+  std::string hotColor_;
+  std::string pushedColor_;
+  std::string selectedColor_;
   ImageAttribute selectedImage_;
   bool selected_ = false;
 };

@@ -166,6 +166,8 @@ class Window : public nbase::SupportWeakCallback {
   // --- Kept by the controls ---
   void OnControlAttached(Control* control);
   void OnControlDetached(Control* control);
+  // Focus, hot and pushed controls inside a hidden control let go.
+  void OnControlHidden(Control* control);
 
  private:
   void Destroy();

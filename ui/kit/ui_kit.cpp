@@ -1,0 +1,67 @@
+#include "ui/kit/ui_kit.h"
+
+#include "core/kit_language.h"
+#include "core/language_strings.h"
+#include "core/resource_store.h"
+#include "ui/kit/dpi_scale.h"
+#include "ui/kit/geometry.h"
+#include "ui/kit/global_tables.h"
+#include "ui/kit/kit_font.h"
+#include "ui/kit/kit_image.h"
+#include "ui/kit/native_window.h"
+#include "ui/kit/window.h"
+
+namespace ui {
+namespace {
+
+std::string WithTrailingSlash(std::string path) {
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path;
+}
+
+// From the package when one is open (a missing entry loads nothing), else
+// from disk.
+void LoadLanguage(const std::string& path) {
+  if (!IsResZipOpen()) {
+    LanguageStrings::GetInstance().LoadFromFile(path);
+    return;
+  }
+  std::string block;
+  if (ReadPackageEntry(path, block)) LanguageStrings::GetInstance().LoadFromMemory(block);
+}
+
+}  // namespace
+
+bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
+                const std::string& theme, const std::string& language) {
+  SetResourcePath(
+      WithTrailingSlash(NormalizeResourcePath(WithTrailingSlash(resourceRoot) + theme)));
+  SetGlobalCreateControl(std::move(create));
+  const int dpi = GetWindowHostFactory().ScreenDpi();
+  SetDpiScale(dpi > 0 ? MulDiv(dpi, 100, 96) : 100);
+  ProbeKitFontFaces();
+  const bool loaded = LoadGlobalXml();
+  KitLanguageCode().Set(language);
+  LoadLanguage(
+      NormalizeResourcePath(WithTrailingSlash(resourceRoot) + "lang/" + language + ".ini"));
+  return loaded;
+}
+
+bool ReloadUiResources(const std::string& resourcePath, std::function<void()> callback) {
+  ClearGlobalTables();
+  for (Window* window : KitWindowList()) {
+    if (window->GetRoot() != nullptr) window->GetRoot()->ClearImageCache();
+  }
+  ClearKitImageCache();
+  if (!resourcePath.empty()) SetResourcePath(WithTrailingSlash(resourcePath));
+  const bool loaded = LoadGlobalXml();
+  LoadLanguageFile(KitLanguageCode().Get());
+  if (callback) callback();
+  for (Window* window : KitWindowList()) {
+    window->NeedLayout();
+    window->InvalidateAll();
+  }
+  return loaded;
+}
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#include "ui/kit/web_view_placeholder.h"
+
+namespace ui {
+
+void WebViewPlaceholder::SetUrl(const std::string& url) {
+  url_ = url;
+  Notify();
+}
+
+void WebViewPlaceholder::SetObserver(Observer observer) {
+  observer_ = std::move(observer);
+  Notify();
+}
+
+void WebViewPlaceholder::SetAttribute(const std::string& name, const std::string& value) {
+  if (name == "url") {
+    SetUrl(value);
+  } else {
+    Control::SetAttribute(name, value);
+  }
+}
+
+void WebViewPlaceholder::SetPos(const Rect& pos) {
+  const bool moved = pos != GetPos();
+  Control::SetPos(pos);
+  if (moved) Notify();
+}
+
+void WebViewPlaceholder::SetVisible(bool visible) {
+  const bool changed = visible != IsVisible();
+  Control::SetVisible(visible);
+  if (changed) Notify();
+}
+
+void WebViewPlaceholder::Notify() {
+  if (observer_) observer_(*this);
+}
+
+}  // namespace ui
