@@ -26,25 +26,44 @@ class Sequence {
   uint32_t state_;
 };
 
+// A ridge line across the width: peaks and saddles from a fixed sequence,
+// filled down to the bottom; rim > 0 also strokes its crest with the
+// accent, at that alpha next to the sun and fading away from it, as if lit
+// from behind.
+struct Sun {
+  double x, y;
+};
 void DrawRidge(cairo_t* cr, int width, int height, double base, double swing, double step,
-               uint32_t seed, Colour c) {
+               uint32_t seed, Colour c, double rim, Sun sun) {
   Sequence seq(seed);
   cairo_new_path(cr);
-  cairo_move_to(cr, 0, height);
   double previous = base - seq.Next() * swing;
-  cairo_line_to(cr, 0, previous);
+  cairo_move_to(cr, 0, previous);
   for (double x = step; x < width + step; x += step) {
     const double y = base - seq.Next() * swing;
-    // Peaks and saddles: a midpoint a little above or below the chord.
     const double mid = (previous + y) / 2 - (seq.Next() - 0.4) * swing * 0.6;
     cairo_line_to(cr, x - step / 2, mid);
     cairo_line_to(cr, x, y);
     previous = y;
   }
-  cairo_line_to(cr, width, height);
+  cairo_path_t* crest = cairo_copy_path(cr);
+  cairo_line_to(cr, width + step, height);
+  cairo_line_to(cr, 0, height);
   cairo_close_path(cr);
   SetColour(cr, c);
   cairo_fill(cr);
+  if (rim > 0) {
+    cairo_append_path(cr, crest);
+    cairo_pattern_t* light = cairo_pattern_create_radial(sun.x, sun.y, 0, sun.x, sun.y, 760);
+    cairo_pattern_add_color_stop_rgba(light, 0, kAccent.r, kAccent.g, kAccent.b, rim);
+    cairo_pattern_add_color_stop_rgba(light, 1, kAccent.r, kAccent.g, kAccent.b, rim * 0.15);
+    cairo_set_source(cr, light);
+    cairo_pattern_destroy(light);
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
+  cairo_path_destroy(crest);
 }
 
 // 1340 by 750: caption strip, a dusk sky with an ember sun and sparks
@@ -79,9 +98,9 @@ void DrawMainBackground(cairo_t* cr, int width, int height) {
     FillCircle(cr, x, y, r, Faded(sparks.Next() < 0.5 ? kAccent : kAccentLight, alpha));
   }
 
-  DrawRidge(cr, width, height, 470, 90, 110, 7, kRidgeFar);
-  DrawRidge(cr, width, height, 530, 70, 80, 19, kRidgeMid);
-  DrawRidge(cr, width, height, 585, 45, 60, 31, kRidgeNear);
+  DrawRidge(cr, width, height, 470, 90, 110, 7, kRidgeFar, 0.45, {sunX, sunY});
+  DrawRidge(cr, width, height, 530, 70, 80, 19, kRidgeMid, 0.12, {sunX, sunY});
+  DrawRidge(cr, width, height, 585, 45, 60, 31, kRidgeNear, 0, {sunX, sunY});
 
   // Bottom band with an accent hairline.
   cairo_rectangle(cr, 0, kBandTop, width, height - kBandTop);
