@@ -56,7 +56,11 @@ class UiHost {
   // After the skin package and the language file were reopened: the kit
   // reloads its resources.
   virtual void ReloadSkinPackage() {}
-  // After the worker runs: the kit, the language file and the main window.
+  // Starts the window kit with the settings' language, after the skin
+  // package is open: the kit sets KitLanguageCode and loads the language
+  // file itself. False when there is no kit; the caller then does both.
+  virtual bool StartKit(const std::string& /*languageCode*/) { return false; }
+  // After the common configuration is loaded: the main window.
   virtual void Start() {}
   // After thread 0's loop has ended, before the worker stops.
   virtual void Shutdown() {}

@@ -35,8 +35,10 @@ void MainThread::Init() {
 
   LoadSkinPackage();
   const std::string languageCode = context.settings.Get().languageCode;
-  KitLanguageCode().Set(languageCode);
-  LoadLanguageFile(languageCode);
+  if (context.uiHost == nullptr || !context.uiHost->StartKit(languageCode)) {
+    KitLanguageCode().Set(languageCode);
+    LoadLanguageFile(languageCode);
+  }
   context.LoadCommonConfig();
   nbase::PostRepeatedTask(kUiThread, ToWeakCallback([this] { UiTickTask(); }), kUiTick, -1);
   if (context.uiHost != nullptr) context.uiHost->Start();

@@ -56,6 +56,10 @@ class StartupUiHost : public UiHost {
   bool ShowMsgBox(MsgBoxRequest) override { return true; }
   bool ShowOptionsBox(WindowHandle, OptionsBoxRequest) override { return true; }
 
+  bool StartKit(const std::string& languageCode) override {
+    log_.Add("ui.StartKit:" + languageCode);
+    return true;
+  }
   void Start() override {
     log_.Add("ui.Start");
     workerTakesPosts = nbase::PostTaskToThread(kWorkerThread, [] {});
@@ -107,6 +111,9 @@ TEST(MainThreadTest, WorkerRunsBeforeTheUiStartsAndStopsAfterRunningIsCleared) {
   }
 
   EXPECT_LT(log.IndexOf("initDownloads"), log.IndexOf("ui.Start"));
+  // The kit starts with the settings' language before the main window.
+  EXPECT_LT(log.IndexOf("ui.StartKit:" + context.settings.Get().languageCode),
+            log.IndexOf("ui.Start"));
   EXPECT_LT(log.IndexOf("ui.Shutdown"), log.IndexOf("clearRunning"));
   EXPECT_LT(log.IndexOf("clearRunning"), log.IndexOf("stopDownloads"));
   EXPECT_EQ(log.Count("stopDownloads(running)"), 0);
