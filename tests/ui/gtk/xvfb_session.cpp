@@ -42,25 +42,27 @@ struct Server {
   }
 };
 
-bool OnPath(const char* program) {
+// The program's full path through PATH, or "".
+std::string FindOnPath(const std::string& program) {
   const char* path = getenv("PATH");
-  if (path == nullptr) return false;
+  if (path == nullptr) return "";
   std::string folders = path;
   size_t start = 0;
   while (start <= folders.size()) {
     const size_t end = folders.find(':', start);
     const std::string folder = folders.substr(start, end - start);
-    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    const std::string candidate = folder + "/" + program;
+    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return false;
+  return "";
 }
 
 // Xvfb picks a free display number and writes it to the pipe once it
 // accepts clients.
 bool StartXvfb(Server& server) {
-  if (!OnPath("Xvfb")) return false;
+  if (FindOnPath("Xvfb").empty()) return false;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const pid_t pid = fork();
@@ -163,7 +165,11 @@ bool RunUiLoopUntil(const std::function<void()>& start, const std::function<bool
 bool RunDisplayTool(const std::vector<std::string>& argv) {
   // The tool may need answers from our windows (a synchronous move waits
   // for the pointer event), so the GLib loop keeps running meanwhile.
-  testsupport::ChildProcess tool(argv, XvfbSession::ScratchFolder(),
+  if (argv.empty()) return false;
+  std::vector<std::string> resolved = argv;
+  resolved[0] = FindOnPath(argv[0]);
+  if (resolved[0].empty()) return false;
+  testsupport::ChildProcess tool(resolved, XvfbSession::ScratchFolder(),
                                  {"DISPLAY=" + XvfbSession::Display()});
   if (!tool.started()) return false;
   std::optional<int> code;

@@ -1,0 +1,101 @@
+#include "ui/kit/gtk/kit_web_view.h"
+
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <webkit2/webkit2.h>
+
+namespace ui {
+
+namespace {
+
+constexpr const char kRectKey[] = "launcher-web-rect";
+
+std::string& DataFolder() {
+  static std::string folder;
+  return folder;
+}
+
+WebKitWebContext* SharedContext() {
+  static WebKitWebContext* context = [] {
+    const std::string& folder = DataFolder();
+    if (folder.empty()) return webkit_web_context_new();
+    const std::string cache = folder + "/cache";
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    return made;
+  }();
+  return context;
+}
+
+// The overlay places each view at the rectangle stored on it.
+gboolean PlaceChild(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpointer) {
+  const auto* rect = static_cast<const Rect*>(g_object_get_data(G_OBJECT(child), kRectKey));
+  if (rect == nullptr) return FALSE;
+  allocation->x = rect->left;
+  allocation->y = rect->top;
+  allocation->width = rect->Width() > 0 ? rect->Width() : 1;
+  allocation->height = rect->Height() > 0 ? rect->Height() : 1;
+  return TRUE;
+}
+
+}  // namespace
+
+bool WebRuntimePresent(const std::string& programFolder) {
+  struct stat info {};
+  const std::string path = (programFolder.empty() ? std::string(".") : programFolder) + "/cef";
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void SetWebDataFolder(const std::string& folder) { DataFolder() = folder; }
+
+KitWebView::KitWebView(GtkOverlay* overlay, const Rect& rect)
+    : overlay_(GTK_OVERLAY(g_object_ref(overlay))),
+      view_(webkit_web_view_new_with_context(SharedContext())),
+      rect_(rect) {
+  g_object_ref_sink(view_);
+  g_object_set_data(G_OBJECT(view_), kRectKey, &rect_);
+  if (g_object_get_data(G_OBJECT(overlay_), "launcher-web-placer") == nullptr) {
+    g_signal_connect(overlay_, "get-child-position", G_CALLBACK(PlaceChild), nullptr);
+    g_object_set_data(G_OBJECT(overlay_), "launcher-web-placer", GINT_TO_POINTER(1));
+  }
+  g_signal_connect(view_, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     if (event == WEBKIT_LOAD_FINISHED) {
+                       static_cast<KitWebView*>(self)->loadFinished_ = true;
+                     }
+                   }),
+                   this);
+  gtk_overlay_add_overlay(overlay_, view_);
+}
+
+KitWebView::~KitWebView() {
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_set_data(G_OBJECT(view_), kRectKey, nullptr);
+  if (gtk_widget_get_parent(view_) == GTK_WIDGET(overlay_)) {
+    gtk_container_remove(GTK_CONTAINER(overlay_), view_);
+  }
+  gtk_widget_destroy(view_);
+  g_object_unref(view_);
+  g_object_unref(overlay_);
+}
+
+void KitWebView::LoadUrl(const std::string& url) {
+  if (url == url_) return;
+  url_ = url;
+  loadFinished_ = false;
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.empty() ? "about:blank" : url.c_str());
+}
+
+void KitWebView::SetBounds(const Rect& rect) {
+  if (rect == rect_) return;
+  rect_ = rect;
+  gtk_widget_queue_resize(view_);
+}
+
+void KitWebView::SetVisible(bool visible) { gtk_widget_set_visible(view_, visible); }
+
+void KitWebView::SetSensitive(bool sensitive) { gtk_widget_set_sensitive(view_, sensitive); }
+
+}  // namespace ui

@@ -1,0 +1,49 @@
+// A web page laid over part of a kit window: a WebKit view inside the
+// window's overlay, at a rectangle in client coordinates. The page's files
+// (cache, storage) live in one data folder for all views. UI thread only.
+#pragma once
+
+#include <string>
+
+#include "ui/kit/geometry.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkOverlay GtkOverlay;
+
+namespace ui {
+
+// The web runtime is switched on by a "cef" folder beside the program.
+bool WebRuntimePresent(const std::string& programFolder);
+// Sets where the views keep their data; before the first view only.
+void SetWebDataFolder(const std::string& folder);
+
+class KitWebView {
+ public:
+  KitWebView(GtkOverlay* overlay, const Rect& rect);
+  // Takes the view out of its overlay.
+  ~KitWebView();
+  KitWebView(const KitWebView&) = delete;
+  KitWebView& operator=(const KitWebView&) = delete;
+
+  // Loads url unless it is the one loaded or loading already; an empty one
+  // shows a blank page.
+  void LoadUrl(const std::string& url);
+  void SetBounds(const Rect& rect);
+  void SetVisible(bool visible);
+  void SetSensitive(bool sensitive);
+
+  const Rect& bounds() const { return rect_; }
+  const std::string& url() const { return url_; }
+  // The last load has finished (successfully or not).
+  bool loadFinished() const { return loadFinished_; }
+  GtkWidget* widget() const { return view_; }
+
+ private:
+  GtkOverlay* overlay_;
+  GtkWidget* view_;
+  Rect rect_;
+  std::string url_;
+  bool loadFinished_ = false;
+};
+
+}  // namespace ui
