@@ -5,8 +5,11 @@
 //   draw_skin <theme folder> <prefix>   writes only paths starting with it
 //
 // Text in the logos uses the fonts of the machine (DejaVu Serif and
-// WenQuanYi Micro Hei), drawn without hinting. Exit codes: 0 written,
-// 1 a write failed, 2 usage.
+// WenQuanYi Micro Hei), drawn without hinting, so a run on the same fonts
+// writes the same bytes. To look the art over, draw it into a scratch
+// folder and lay it out with ImageMagick, e.g.
+//   montage -background '#1a1b1e' -geometry +8+8 DIR/main/*.png sheet.png
+// Exit codes: 0 written, 1 a write failed, 2 usage.
 #include <cstdio>
 #include <string>
 
