@@ -131,6 +131,20 @@ TEST_F(GlibPumpTest, ASelfPostingTaskLeavesRoomForInputAndRedraws) {
   EXPECT_TRUE(seen.redraw);
 }
 
+TEST_F(GlibPumpTest, ATaskWaitingInANestedMainLoopLetsLaterTasksRun) {
+  bool later = false;
+  bool sawLater = false;
+  loop_->PostTask([&] {
+    loop_->PostTask([&] { later = true; });
+    // A wait that pumps GLib, as a modal loop does.
+    for (int i = 0; i < 100000 && !later; ++i) g_main_context_iteration(context_, FALSE);
+    sawLater = later;
+    loop_->Quit();
+  });
+  ASSERT_TRUE(RunWithWatchdog());
+  EXPECT_TRUE(sawLater);
+}
+
 TEST_F(GlibPumpTest, QuitEndsRun) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <poll.h>
 #include <signal.h>
@@ -144,7 +145,10 @@ void PumpFor(std::chrono::milliseconds duration) {
 bool RunUiLoopUntil(const std::function<void()>& start, const std::function<bool()>& done,
                     std::chrono::milliseconds timeout) {
   nbase::MessageLoop loop(std::make_unique<ui::GlibMessagePump>());
-  nbase::RegisterThread(kUiThread);
+  if (!nbase::RegisterThread(kUiThread)) {
+    ADD_FAILURE() << "thread 0 is held already";
+    return false;
+  }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   bool held = false;
   std::function<void()> watch = [&] {

@@ -32,6 +32,9 @@ GlibMessagePump::GlibMessagePump(GMainContext* context)
   // leaves the window responsive.
   g_source_set_priority(source_, G_PRIORITY_DEFAULT_IDLE);
   g_source_set_name(source_, "launcher task loop");
+  // Tasks keep running inside a nested main loop (a task that waits on
+  // GLib), as posted work does inside a modal loop.
+  g_source_set_can_recurse(source_, TRUE);
   g_source_attach(source_, context_);
 }
 

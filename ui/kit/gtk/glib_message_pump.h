@@ -1,6 +1,7 @@
 // Thread 0's task loop inside the GLib main loop that the windows use: the
 // loop's tasks run from a GLib source below input and redraw priority, a
-// bounded batch per dispatch, and delayed tasks wake it at their due time.
+// bounded batch per dispatch, and delayed tasks wake it at their due time;
+// a main loop nested inside a task keeps running tasks.
 // Create and Run on the thread that owns the context; Quit and ScheduleWork
 // from any thread.
 #pragma once

@@ -462,8 +462,13 @@ gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure* event, gpoi
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(native->window_), &x, &y);
   native->bounds_ = {x, y, x + event->width, y + event->height};
+  Window& kit = native->kitWindow_;
   const Size size{event->width, event->height};
-  if (!(size == native->kitWindow_.GetClientSize())) native->kitWindow_.SizeChanged(size);
+  if (!(size == kit.GetClientSize())) kit.SizeChanged(size);
+  // Dragged by the caption or placed by the window manager: dialogs centre
+  // over where the window is now. SetBounds finds nothing to change.
+  const Rect kitBounds = kit.GetBounds();
+  if (kitBounds.left != x || kitBounds.top != y) kit.MoveTo({x, y});
   return FALSE;
 }
 

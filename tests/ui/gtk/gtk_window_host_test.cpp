@@ -1,0 +1,200 @@
+// A kit window of the fixture skin on the GTK host under Xvfb: it appears,
+// real pointer clicks and typing reach its controls, the probe reads them,
+// and thread 0 keeps taking posted tasks in order while input goes on.
+#include "ui/kit/gtk/gtk_window_host.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "base/thread_registry.h"
+#include "core/kit_font_faces.h"
+#include "core/resource_store.h"
+#include "core/thread_ids.h"
+#include "support/temp_runtime_folder.h"
+#include "ui/gtk/xvfb_session.h"
+#include "ui/kit/edit.h"
+#include "ui/kit/global_tables.h"
+#include "ui/kit/kit_font.h"
+#include "ui/kit/kit_image.h"
+#include "ui/kit/label.h"
+#include "ui/kit/paint/painter.h"
+#include "ui/kit/probe/probe_client.h"
+#include "ui/kit/probe/test_probe.h"
+#include "ui/kit/text_metrics.h"
+#include "ui/kit/ui_kit.h"
+#include "ui/kit/window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kFixtureRoot = GTK_FIXTURE_ROOT;  // holds fixture/, the theme folder
+constexpr ui::Point kWindowAt{40, 50};
+
+class FixtureWindow final : public ui::Window {
+ public:
+  std::string GetWindowClassName() const override { return "GtkFixture"; }
+  std::string GetSkinFolder() override { return "gtk_fixture"; }
+  std::string GetSkinFile() override { return "skin.xml"; }
+  void InitWindow() override {
+    FindControl("btn_go")->AttachClick([this](const ui::EventArgs&) {
+      ++clicks;
+      FindControl("status")->SetText("Clicked " + std::to_string(clicks));
+      return true;
+    });
+  }
+  int clicks = 0;
+};
+
+class GtkWindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_XVFB();
+    KitFontFaces() = {};
+    ui::InstallPainter();
+    ui::SetWindowHostFactory(std::make_shared<ui::GtkWindowHost>());
+  }
+  void TearDown() override {
+    ui::SetWindowHostFactory(nullptr);
+    ui::SetImageDecoder(nullptr);
+    ui::SetTextMetrics(nullptr);
+    ui::SetFaceProbe({});
+    ui::RemoveAllKitFonts();
+    ui::ClearGlobalTables();
+    SetResourcePath("resources/themes/default/");
+  }
+
+  // Runs body as a task of thread 0 on the GLib pump; its waits pump GLib,
+  // so tasks, input and paints go on meanwhile.
+  static void OnUiThread(const std::function<void()>& body) {
+    bool finished = false;
+    ASSERT_TRUE(gtktest::RunUiLoopUntil(
+        [&] {
+          body();
+          finished = true;
+        },
+        [&] { return finished; }, 300s));
+  }
+
+  static FixtureWindow* OpenFixture() {
+    EXPECT_TRUE(ui::StartUiKit(kFixtureRoot, {}, "fixture", "en"));
+    auto* window = new FixtureWindow;  // the kit owns it once created
+    if (!window->Create(nullptr, "GtkFixture")) {
+      delete window;
+      return nullptr;
+    }
+    window->MoveTo(kWindowAt);
+    window->ShowWindow(true, true);
+    GtkWidget* gtkWindow = GTK_WIDGET(ui::GtkWindowOf(window->GetNative()));
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return gtk_widget_get_mapped(gtkWindow) != FALSE; }));
+    gtktest::PumpFor(200ms);
+    return window;
+  }
+
+  static ui::Point ScreenCentre(ui::Window& window, const std::string& control) {
+    const ui::Rect pos = window.FindControl(control)->GetPos();
+    return {kWindowAt.x + (pos.left + pos.right) / 2, kWindowAt.y + (pos.top + pos.bottom) / 2};
+  }
+
+  static void CloseAndWait(ui::Window* window) {
+    gtk_window_close(ui::GtkWindowOf(window->GetNative()));
+    EXPECT_TRUE(gtktest::PumpUntil([] { return ui::KitWindowList().empty(); }))
+        << "the frame's close did not end the window";
+  }
+};
+
+TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeReadsThem) {
+  testsupport::TempRuntimeFolder runtime;
+  OnUiThread([] {
+    FixtureWindow* window = OpenFixture();
+    ASSERT_NE(window, nullptr);
+    const std::string shot = gtktest::XvfbSession::ScratchFolder() + "/fixture.png";
+    ASSERT_TRUE(gtktest::Screenshot(shot));
+    if (const char* keep = getenv("GTK_TEST_SCREENSHOT"))
+      std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    const ui::Point go = ScreenCentre(*window, "btn_go");
+    EXPECT_EQ(gtktest::PixelAt(shot, go.x - 40, go.y), 0x2E7D32) << "the button is painted";
+    EXPECT_EQ(gtktest::PixelAt(shot, kWindowAt.x + 4, kWindowAt.y + 4), 0x202830);
+    EXPECT_EQ(gtktest::PixelAt(shot, kWindowAt.x - 4, kWindowAt.y + 4), 0x000000)
+        << "nothing outside the window";
+
+    ASSERT_TRUE(gtktest::ClickAt(go.x, go.y));
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return window->clicks == 1; }));
+    EXPECT_EQ(window->FindControl("status")->GetText(), "Clicked 1");
+
+    // Typing goes to the focused edit, through the input method.
+    const ui::Point edit = ScreenCentre(*window, "edit_name");
+    ASSERT_TRUE(gtktest::ClickAt(edit.x, edit.y));
+    ASSERT_TRUE(gtktest::PumpUntil([&] { return window->GetFocus() != nullptr; }));
+    ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "type", "--delay", "20", "abc d"}));
+    EXPECT_TRUE(
+        gtktest::PumpUntil([&] { return window->FindControl("edit_name")->GetText() == "abc d"; }));
+
+    // The probe answers from thread 0, so its client runs elsewhere.
+    auto probe = ui::TestProbe::Start();
+    ASSERT_NE(probe, nullptr);
+    auto listed = std::async(std::launch::async, [] {
+      ui::ProbeClient client;
+      return client.FindControl("GtkFixture", "status");
+    });
+    ASSERT_TRUE(
+        gtktest::PumpUntil([&] { return listed.wait_for(0s) == std::future_status::ready; }));
+    const auto status = listed.get();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ((*status)["text"].asString(), "Clicked 1");
+    EXPECT_EQ((*status)["class"].asString(), "Label");
+    EXPECT_TRUE((*status)["visible"].asBool());
+
+    auto clicked = std::async(std::launch::async, [] {
+      ui::ProbeClient client;
+      return client.Click("GtkFixture", "btn_go") && !client.Click("GtkFixture", "no_such");
+    });
+    ASSERT_TRUE(
+        gtktest::PumpUntil([&] { return clicked.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_TRUE(clicked.get());
+    EXPECT_EQ(window->clicks, 2);
+
+    CloseAndWait(window);
+  });
+}
+
+TEST_F(GtkWindowHostTest, PostedTasksRunInOrderWhileTheWindowTakesClicks) {
+  OnUiThread([] {
+    FixtureWindow* window = OpenFixture();
+    ASSERT_NE(window, nullptr);
+    // A task that keeps posting itself, as a busy worker's messages do.
+    std::atomic<bool> spinning{true};
+    int spins = 0;
+    std::function<void()> spin = [&] {
+      ++spins;
+      if (spinning.load()) nbase::PostTaskToThread(kUiThread, spin);
+    };
+    nbase::PostTaskToThread(kUiThread, spin);
+    constexpr int kTasks = 500;
+    std::vector<int> ran;
+    std::thread worker([&] {
+      for (int i = 0; i < kTasks; ++i) {
+        nbase::PostTaskToThread(kUiThread, [&ran, i] { ran.push_back(i); });
+        if (i % 100 == 0) std::this_thread::sleep_for(5ms);
+      }
+    });
+    const ui::Point go = ScreenCentre(*window, "btn_go");
+    ASSERT_TRUE(gtktest::ClickAt(go.x, go.y));
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return window->clicks == 1; }))
+        << "the click starved behind the tasks";
+    worker.join();
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return ran.size() == kTasks; }));
+    spinning.store(false);
+    EXPECT_GT(spins, 1);
+    for (int i = 0; i < static_cast<int>(ran.size()); ++i) ASSERT_EQ(ran[i], i);
+    CloseAndWait(window);
+  });
+}
+
+}  // namespace
