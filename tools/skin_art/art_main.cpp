@@ -1,4 +1,5 @@
 // Images of the main window (skin folder "main").
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -169,7 +170,7 @@ void DrawRoundControl(cairo_t* cr, int width, int height, Look look,
       symbol(cr, cx, cy, glyph, kInk);
       break;
     case Look::kPushed:
-    case Look::kDisabled:
+    case Look::kDisabled:  // not drawn: the skin fades the normal image
       FillCircle(cr, cx, cy, r, kAccentDeep);
       symbol(cr, cx, cy, glyph, kInk);
       break;
