@@ -1,5 +1,7 @@
 #include "ui/kit/label.h"
 
+#include <algorithm>
+
 #include "ui/kit/attribute_text.h"
 #include "ui/kit/text_metrics.h"
 
@@ -96,7 +98,9 @@ Size Label::EstimateContent(Size available) {
     const int maxWidth = available.cx > padX ? available.cx - padX : 0;
     size = GetTextMetrics().Measure(text, *font, maxWidth, textStyle_);
   }
-  return {size.cx + padX, size.cy + padY};
+  // A background image sizes an auto label too (a logo without text).
+  const Size image = Control::EstimateContent(available);
+  return {std::max(size.cx + padX, image.cx), std::max(size.cy + padY, image.cy)};
 }
 
 std::string Label::CurrentTextColor() const {

@@ -14,6 +14,12 @@
 namespace ui {
 namespace {
 
+// The resource root of the start, for the language file of a reload.
+std::string& ResourceRoot() {
+  static std::string root = "resources/";
+  return root;
+}
+
 std::string WithTrailingSlash(std::string path) {
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path;
@@ -30,20 +36,23 @@ void LoadLanguage(const std::string& path) {
   if (ReadPackageEntry(path, block)) LanguageStrings::GetInstance().LoadFromMemory(block);
 }
 
+std::string LanguagePath(const std::string& language) {
+  return NormalizeResourcePath(ResourceRoot() + "lang/" + language + ".ini");
+}
+
 }  // namespace
 
 bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
                 const std::string& theme, const std::string& language) {
-  SetResourcePath(
-      WithTrailingSlash(NormalizeResourcePath(WithTrailingSlash(resourceRoot) + theme)));
+  ResourceRoot() = WithTrailingSlash(resourceRoot);
+  SetResourcePath(WithTrailingSlash(NormalizeResourcePath(ResourceRoot() + theme)));
   SetGlobalCreateControl(std::move(create));
   const int dpi = GetWindowHostFactory().ScreenDpi();
   SetDpiScale(dpi > 0 ? MulDiv(dpi, 100, 96) : 100);
   ProbeKitFontFaces();
   const bool loaded = LoadGlobalXml();
   KitLanguageCode().Set(language);
-  LoadLanguage(
-      NormalizeResourcePath(WithTrailingSlash(resourceRoot) + "lang/" + language + ".ini"));
+  LoadLanguage(LanguagePath(language));
   return loaded;
 }
 
@@ -55,7 +64,7 @@ bool ReloadUiResources(const std::string& resourcePath, std::function<void()> ca
   ClearKitImageCache();
   if (!resourcePath.empty()) SetResourcePath(WithTrailingSlash(resourcePath));
   const bool loaded = LoadGlobalXml();
-  LoadLanguageFile(KitLanguageCode().Get());
+  LoadLanguage(LanguagePath(KitLanguageCode().Get()));
   if (callback) callback();
   for (Window* window : KitWindowList()) {
     window->NeedLayout();
