@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -62,8 +64,8 @@ GObjectPtr<PangoLayout> PangoTextEngine::Layout(std::string_view text, const Tex
   GObjectPtr<PangoLayout> layout(pango_layout_new(context_.get()));
   FontDescription description(pango_font_description_new());
   pango_font_description_set_family(description.get(), face.family.c_str());
-  pango_font_description_set_absolute_size(description.get(),
-                                           static_cast<double>(face.pixelSize) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(
+      description.get(), static_cast<double>(std::max(face.pixelSize, 1)) * PANGO_SCALE);
   pango_font_description_set_weight(description.get(),
                                     face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(description.get(),
