@@ -101,6 +101,21 @@ TEST_F(CairoRenderContextTest, NineSliceKeepsTheEdgesAndStretchesTheMiddle) {
   EXPECT_EQ(At(61, 41), kRed);
   EXPECT_EQ(At(62, 42), 0u);
 
+  // Narrower than its two edges: the edges share the width and never
+  // overlap (a red left edge, a green right one).
+  ui::CairoSurface sides(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 12, 4));
+  ui::Cairo sidesCr(cairo_create(sides.get()));
+  cairo_set_source_rgb(sidesCr.get(), 1, 0, 0);
+  cairo_paint(sidesCr.get());
+  cairo_set_source_rgb(sidesCr.get(), 0, 1, 0);
+  cairo_rectangle(sidesCr.get(), 9, 0, 3, 4);
+  cairo_fill(sidesCr.get());
+  const ui::CairoKitImage sided(std::move(sides));
+  context_->DrawImage(sided, {}, {0, 44, 4, 48}, {3, 0, 3, 0}, 255);
+  EXPECT_EQ(At(1, 46), kRed);
+  EXPECT_EQ(At(2, 46), 0xff00ff00u);
+  EXPECT_EQ(At(4, 46), 0u);
+
   // Without corners the whole image stretches: the frame grows with it.
   surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 48));
   cr_.reset(cairo_create(surface_.get()));
