@@ -112,7 +112,7 @@ TEST_F(PangoTextEngineTest, EndEllipsisCutsTheTextInsideTheBox) {
   EXPECT_GT(wrapped.bottom, 10 + lineHeight);
 }
 
-TEST_F(PangoTextEngineTest, BoldAndUnderlineChangeTheDrawing) {
+TEST_F(PangoTextEngineTest, BoldItalicAndUnderlineChangeTheDrawing) {
   ui::TextFace bold = kFace;
   bold.bold = true;
   EXPECT_GT(engine_.Measure("Settings", bold, TextLayoutStyle{}, 0).width,
@@ -123,6 +123,17 @@ TEST_F(PangoTextEngineTest, BoldAndUnderlineChangeTheDrawing) {
   const InkBox line = DrawAndFindInk("Settin", underlined, TextLayoutStyle{});
   const InkBox noLine = DrawAndFindInk("Settin", kFace, TextLayoutStyle{});
   EXPECT_GT(line.bottom, noLine.bottom);
+
+  // Italic picks the family's slanted face.
+  ui::TextFace italic = kFace;
+  italic.italic = true;
+  ui::GObjectPtr<PangoLayout> layout = engine_.Layout("Settings", italic, TextLayoutStyle{}, 0, 0);
+  PangoLayoutLine* first = pango_layout_get_line_readonly(layout.get(), 0);
+  ASSERT_TRUE(first != nullptr && first->runs != nullptr);
+  PangoFontDescription* drawn = pango_font_describe(
+      static_cast<const PangoGlyphItem*>(first->runs->data)->item->analysis.font);
+  EXPECT_NE(pango_font_description_get_style(drawn), PANGO_STYLE_NORMAL);
+  pango_font_description_free(drawn);
 }
 
 TEST_F(PangoTextEngineTest, AntiAliasedTextHasPartlyCoveredPixels) {
