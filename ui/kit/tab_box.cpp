@@ -20,7 +20,9 @@ bool TabBox::Add(std::unique_ptr<Control> control) { return AddAt(std::move(cont
 bool TabBox::AddAt(std::unique_ptr<Control> control, int index) {
   if (!Box::AddAt(std::move(control), index)) return false;
   if (selected_ < 0) {
-    selected_ = initialSel_ < GetCount() ? initialSel_ : 0;
+    selected_ = 0;
+  } else if (GetWindow() == nullptr && index == initialSel_) {
+    selected_ = initialSel_;  // the skin's choice, once its view is there
   } else if (index <= selected_) {
     ++selected_;  // the same view stays selected
   }

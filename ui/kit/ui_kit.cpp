@@ -57,7 +57,7 @@ bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
 }
 
 bool ReloadUiResources(const std::string& resourcePath, std::function<void()> callback) {
-  ClearGlobalTables();
+  // global.xml's load below replaces fonts, colours and classes whole.
   for (Window* window : KitWindowList()) {
     if (window->GetRoot() != nullptr) window->GetRoot()->ClearImageCache();
   }

@@ -235,6 +235,13 @@ TEST_F(EventTest, ATabBoxShowsOnlyItsSelectedChild) {
   tabs->SelectItem(0, true);
   EXPECT_FALSE(tabs->SelectItem(5));
   EXPECT_EQ(seen_, (std::vector<std::string>{"select:tabs"}));
+  // The skin's choice holds once its view is added.
+  ui::TabBox built;
+  built.SetAttribute("selectedid", "1");
+  for (int i = 0; i < 3; ++i) built.Add(std::make_unique<ui::Label>());
+  EXPECT_EQ(built.GetCurSel(), 1);
+  EXPECT_TRUE(built.GetItemAt(1)->IsVisible());
+  EXPECT_FALSE(built.GetItemAt(0)->IsVisible());
   // A view inserted before the selected one keeps that one selected.
   tabs->AddAt(std::make_unique<ui::Label>(), 0);
   EXPECT_EQ(tabs->GetCurSel(), 1);
