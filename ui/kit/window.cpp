@@ -386,7 +386,8 @@ void Window::ButtonUp(Point point, MouseButton button) {
   if (native_) native_->CaptureMouse(false);
   if (target == nullptr) return;
   LayoutIfNeeded();
-  const bool inside = target->IsInternVisible() && target->GetPos().Contains(point);
+  // A press that opened a dialog ends without a click on this window.
+  const bool inside = IsEnabled() && target->IsInternVisible() && target->GetPos().Contains(point);
   const auto alive = GetWeakFlag();
   target->OnButtonUp(point, button, inside);
   if (!alive.expired() && !closing_ && IsEnabled()) UpdateHot(point);

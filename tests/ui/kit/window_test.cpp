@@ -97,6 +97,25 @@ TEST_F(WindowTest, TwoDialogsKeepTheOwnerDisabledUntilBothHaveClosed) {
   EXPECT_EQ(ui::KitWindowList().size(), 1u);
 }
 
+TEST_F(WindowTest, APressThatOpensADialogEndsWithoutAClick) {
+  TestWindow* main = OpenMain();
+  ui::Control* ok = main->FindControl("btn_ok");
+  int clicks = 0;
+  ok->AttachClick([&clicks](const ui::EventArgs&) {
+    ++clicks;
+    return true;
+  });
+  ok->AttachEvent(ui::EventType::kButtonDown, [this, main](const ui::EventArgs&) {
+    OpenDialog(main, "MsgBox");
+    return true;
+  });
+  const ui::Point at{ok->GetPos().left + 2, ok->GetPos().top + 2};
+  main->ButtonDown(at, ui::MouseButton::kLeft);
+  main->ButtonUp(at, ui::MouseButton::kLeft);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(ok->GetState(), ui::ControlState::kNormal);
+}
+
 TEST_F(WindowTest, ClosingFadesOutAndDestroysOnce) {
   TestWindow* main = OpenMain();
   TestWindow* dialog = OpenDialog(main, "MsgBox");
