@@ -1,6 +1,9 @@
 // The launcher's entry point: the working folder, the command-line modes,
 // the single-instance lock, the layers joined into the context, then the
-// UI thread on the start thread.
+// UI thread on the start thread: inside GTK's main loop when a display
+// opens, headless otherwise.
+#include <gtk/gtk.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +26,14 @@
 #include "platform/quit_signals.h"
 #include "platform/user_window_table.h"
 #include "telemetry/telemetry_install.h"
+#include "ui/kit/gtk/glib_message_pump.h"
+#include "ui/kit/gtk/gtk_window_host.h"
+#include "ui/kit/gtk/kit_ui_host.h"
+#include "ui/kit/gtk/kit_web_view.h"
 #include "update/update_pipeline_install.h"
+#ifdef LAUNCHER_TEST_PROBE_BUILT
+#include "ui/kit/probe/test_probe.h"
+#endif
 
 namespace {
 
@@ -32,6 +42,15 @@ constexpr const char kInstanceLockName[] = "_ZEB_LAUNCHER_TW";
 constexpr auto kWindowSendTimeout = std::chrono::milliseconds(500);
 
 const CurlGlobalGuard curlGlobalGuard;
+
+// GTK on the start thread when a display opens; false leaves the kit on
+// its headless host.
+bool OpenDisplay() {
+  // The web process without compositing: half the processor time and
+  // less memory, with no visible difference for the launcher's pages.
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  return gtk_init_check(nullptr, nullptr) != FALSE;
+}
 
 int RunLauncher() {
   UserWindowTable windowTable(kWindowSendTimeout);
@@ -50,7 +69,23 @@ int RunLauncher() {
   InstallTelemetry(context);
   InstallUpdatePipeline(context);
 
-  MainThread mainThread;
+  const bool onScreen = OpenDisplay();
+  if (onScreen) {
+    // The "cef" folder beside the program switches the web views on, with
+    // their data in "cef_temp".
+    ui::SetWebDataFolder(ExecutableFolder() + "cef_temp");
+    ui::SetWindowHostFactory(std::make_shared<ui::GtkWindowHost>(
+        ui::GtkHostOptions{ui::WebRuntimePresent(ExecutableFolder())}));
+  }
+  ui::KitUiHost kitHost;
+  context.uiHost = &kitHost;
+#ifdef LAUNCHER_TEST_PROBE_BUILT
+  const auto probe = ui::TestProbe::StartIfEnabled();
+#endif
+
+  MainThread mainThread(onScreen ? nbase::FrameworkThread::PumpFactory(
+                                       [] { return std::make_unique<ui::GlibMessagePump>(); })
+                                 : nullptr);
   // A signal asks for the same orderly end as the main window's exit.
   QuitSignals::Install([&mainThread] {
     const bool posted = nbase::PostTaskToThread(kUiThread, [&mainThread] {
@@ -63,6 +98,8 @@ int RunLauncher() {
   });
   mainThread.Run();
   QuitSignals::Stop();
+  context.uiHost = nullptr;
+  ui::SetWindowHostFactory(nullptr);
   context.windowTable = nullptr;
   context.keyStore = nullptr;
   return 0;

@@ -13,6 +13,7 @@
 #include "platform/window_table_messages.h"
 #include "ui/kit/box.h"
 #include "ui/kit/check_box.h"
+#include "ui/kit/native_window.h"
 #include "ui/kit/window.h"
 
 namespace ui {
@@ -104,6 +105,8 @@ Json::Value Run(const Json::Value& request) {
   if (op == "windows") {
     reply["windows"] = Json::Value(Json::arrayValue);
     for (Window* window : KitWindowList()) reply["windows"].append(WindowEntry(*window));
+    // Tells which host the windows get: the screen's, or the headless one's.
+    reply["workArea"] = RectValue(GetWindowHostFactory().WorkArea());
     return reply;
   }
   Window* window = WindowOf(request);

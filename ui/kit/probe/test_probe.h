@@ -32,7 +32,7 @@ class TestProbe {
   //   {"op": "click", "window": CLASS, "control": NAME}  a left click at its centre
   //   {"op": "type", "window": CLASS, "control": NAME, "text": TEXT}
   //   {"op": "key", "window": CLASS, "control": NAME, "key": KEY}
-  //   {"op": "windows"}                                  the kit windows
+  //   {"op": "windows"}                      the kit windows and the host's work area
   // An empty or missing CLASS is the newest kit window; the control of a
   // key may be left out (the focused one takes it). KEY: Escape, Return,
   // Space, Tab, Left, Right, Up, Down, Backspace, Delete, Home, End.
