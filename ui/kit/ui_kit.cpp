@@ -63,6 +63,8 @@ bool ReloadUiResources(const std::string& resourcePath, std::function<void()> ca
   }
   ClearKitImageCache();
   if (!resourcePath.empty()) SetResourcePath(WithTrailingSlash(resourcePath));
+  // A language change may have set other "button" faces since the start.
+  ProbeKitFontFaces();
   const bool loaded = LoadGlobalXml();
   LoadLanguage(LanguagePath(KitLanguageCode().Get()));
   if (callback) callback();

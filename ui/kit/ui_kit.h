@@ -20,7 +20,8 @@ bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
                 const std::string& theme, const std::string& language);
 
 // Drops fonts, colours, classes and every image cache, takes resourcePath
-// as the theme folder when it is not empty, builds "global.xml" again,
+// as the theme folder when it is not empty, probes the kit faces again (a
+// language change sets other "button" faces), builds "global.xml" again,
 // loads the language file of KitLanguageCode (a missing package entry
 // keeps the texts), runs callback and redraws every kit window. False
 // when "global.xml" could not be read.

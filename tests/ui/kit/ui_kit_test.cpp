@@ -87,6 +87,15 @@ TEST_F(UiKitTest, AReloadSwapsWholeTablesAndDropsImageCaches) {
   EXPECT_EQ(logo->GetPos().Width(), 40);
 }
 
+TEST_F(UiKitTest, AReloadProbesFacesSetSinceTheStart) {
+  EXPECT_EQ(ui::RegisterKitFont("before", "button", 12, false, false, false, false)->face,
+            ui::kFallbackFace);
+  KitFontFaces()[kButtonRegularFace] = "Button Face";
+  ASSERT_TRUE(ui::ReloadUiResources("", nullptr));
+  EXPECT_EQ(ui::RegisterKitFont("after", "button", 12, false, false, false, false)->face,
+            "Button Face");
+}
+
 TEST_F(UiKitTest, AMissingGlobalFileLeavesEmptyTables) {
   EXPECT_FALSE(ui::ReloadUiResources(kFixtureRoot + "themes/none", nullptr));
   EXPECT_EQ(ui::FindKitFont("system_14"), nullptr);
