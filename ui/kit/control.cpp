@@ -161,7 +161,8 @@ void Control::SetChannel(const std::string& channel) {
   for (const std::string& entry : SplitBlanks(channel)) {
     if (entry == build) shown = true;
   }
-  SetVisible(shown);
+  // A match leaves the visibility to the skin and the form.
+  if (!shown) SetVisible(false);
   Invalidate();
 }
 

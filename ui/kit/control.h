@@ -113,8 +113,9 @@ class Control : public nbase::SupportWeakCallback {
   void SetCursor(CursorKind cursor) { cursor_ = cursor; }
 
   // --- Channel and language images ---
-  // Stored as written; shown only when one of its blank-separated entries
-  // equals ChannelName exactly. Redrawn either way.
+  // Stored as written; hidden unless one of its blank-separated entries
+  // equals ChannelName exactly (a match leaves it as it was). Redrawn
+  // either way.
   void SetChannel(const std::string& channel);
   const std::string& GetChannel() const { return channel_; }
   bool GetAdaptImageToLanguage() const { return adaptLanguage_; }

@@ -109,11 +109,15 @@ TEST_F(SkinControlTest, ChannelShowsTheControlOnlyForAnExactEntry) {
   };
   ui::Label label;
   for (const Case& c : cases) {
-    label.SetVisible(!c.shown);
+    label.SetVisible(true);
     label.SetChannel(c.channel);
     EXPECT_EQ(label.IsVisible(), c.shown) << '"' << c.channel << '"';
     EXPECT_EQ(label.GetChannel(), c.channel);  // stored as written
   }
+  // A match shows nothing the skin hid.
+  label.SetVisible(false);
+  label.SetChannel("TW");
+  EXPECT_FALSE(label.IsVisible());
 }
 
 TEST_F(SkinControlTest, LanguageImagesPickTheVariantOnlyWhenItExists) {
