@@ -20,14 +20,18 @@
 #include "ui/gtk/xvfb_session.h"
 #include "ui/kit/edit.h"
 #include "ui/kit/global_tables.h"
+#include "ui/kit/gtk/gtk_native_window.h"
+#include "ui/kit/gtk/kit_web_view.h"
 #include "ui/kit/kit_font.h"
 #include "ui/kit/kit_image.h"
 #include "ui/kit/label.h"
 #include "ui/kit/paint/painter.h"
 #include "ui/kit/probe/probe_client.h"
 #include "ui/kit/probe/test_probe.h"
+#include "ui/kit/tab_box.h"
 #include "ui/kit/text_metrics.h"
 #include "ui/kit/ui_kit.h"
+#include "ui/kit/web_view_placeholder.h"
 #include "ui/kit/window.h"
 
 namespace {
@@ -50,6 +54,13 @@ class FixtureWindow final : public ui::Window {
     });
   }
   int clicks = 0;
+};
+
+class WebFixtureWindow final : public ui::Window {
+ public:
+  std::string GetWindowClassName() const override { return "WebFixture"; }
+  std::string GetSkinFolder() override { return "web_fixture"; }
+  std::string GetSkinFile() override { return "skin.xml"; }
 };
 
 class GtkWindowHostTest : public ::testing::Test {
@@ -82,9 +93,10 @@ class GtkWindowHostTest : public ::testing::Test {
         [&] { return finished; }, 300s));
   }
 
-  static FixtureWindow* OpenFixture() {
+  template <typename T = FixtureWindow>
+  static T* OpenFixture() {
     EXPECT_TRUE(ui::StartUiKit(kFixtureRoot, {}, "fixture", "en"));
-    auto* window = new FixtureWindow;  // the kit owns it once created
+    auto* window = new T;  // the kit owns it once created
     if (!window->Create(nullptr, "GtkFixture")) {
       delete window;
       return nullptr;
@@ -193,6 +205,47 @@ TEST_F(GtkWindowHostTest, PostedTasksRunInOrderWhileTheWindowTakesClicks) {
     spinning.store(false);
     EXPECT_GT(spins, 1);
     for (int i = 0; i < static_cast<int>(ran.size()); ++i) ASSERT_EQ(ran[i], i);
+    CloseAndWait(window);
+  });
+}
+
+// The web view covers its placeholder and follows it out of sight when
+// the placeholder's page is switched away, which tells the placeholder
+// nothing itself.
+TEST_F(GtkWindowHostTest, AWebViewCoversItsPlaceholderWhileThePlaceholderShows) {
+  ui::SetWindowHostFactory(std::make_shared<ui::GtkWindowHost>(ui::GtkHostOptions{true}));
+  ui::SetWebDataFolder(gtktest::XvfbSession::ScratchFolder() + "/web_data");
+  OnUiThread([] {
+    auto* window = OpenFixture<WebFixtureWindow>();
+    ASSERT_NE(window, nullptr);
+    auto* native = dynamic_cast<ui::GtkNativeWindow*>(window->GetNative());
+    ASSERT_NE(native, nullptr);
+    auto* placeholder = window->FindControlAs<ui::WebViewPlaceholder>("web");
+    ASSERT_NE(placeholder, nullptr);
+    ui::KitWebView* view = native->WebViewOf(placeholder);
+    ASSERT_NE(view, nullptr) << "no web view over the placeholder";
+    EXPECT_EQ(view->bounds(), placeholder->GetPos());
+    EXPECT_EQ(view->bounds(), (ui::Rect{20, 20, 280, 180}));
+    ASSERT_TRUE(gtktest::PumpUntil([&] { return view->loadFinished(); }, 60s));
+    const std::string shot = gtktest::XvfbSession::ScratchFolder() + "/web_fixture.png";
+    EXPECT_TRUE(gtktest::PumpUntil(
+        [&] {
+          return gtktest::Screenshot(shot) &&
+                 gtktest::PixelAt(shot, kWindowAt.x + 150, kWindowAt.y + 100) == 0xff0000;
+        },
+        30s))
+        << "the page is not where its placeholder is";
+    EXPECT_EQ(gtktest::PixelAt(shot, kWindowAt.x + 10, kWindowAt.y + 10), 0x202830);
+
+    auto* pages = window->FindControlAs<ui::TabBox>("pages");
+    GtkWidget* widget = view->widget();
+    pages->SelectItem(1);
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return !gtk_widget_get_visible(widget); }))
+        << "the view stayed over another page";
+    pages->SelectItem(0);
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return gtk_widget_get_visible(widget) != FALSE; }));
+    placeholder->SetVisible(false);
+    EXPECT_FALSE(gtk_widget_get_visible(widget));
     CloseAndWait(window);
   });
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/gtk/balloon_notifier.h"
 
+#include <gio/gio.h>
 #include <libnotify/notify.h>
 
 #include <chrono>
@@ -51,6 +52,10 @@ void SenderThread(std::shared_ptr<BalloonNotifier::Shared> shared) {
   // never in the UI thread's.
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
+  // The library shares the process's session bus, which by default ends
+  // the process when the bus goes away; balloons are not worth that.
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus != nullptr) g_dbus_connection_set_exit_on_close(bus, FALSE);
   bool initialised = false;
   std::unique_lock lock(shared->mutex);
   for (;;) {
@@ -67,6 +72,7 @@ void SenderThread(std::shared_ptr<BalloonNotifier::Shared> shared) {
   }
   lock.unlock();
   if (initialised) notify_uninit();
+  if (bus != nullptr) g_object_unref(bus);
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
   lock.lock();
