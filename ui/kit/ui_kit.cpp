@@ -1,8 +1,10 @@
 #include "ui/kit/ui_kit.h"
 
+#include "base/thread_registry.h"
 #include "core/kit_language.h"
 #include "core/language_strings.h"
 #include "core/resource_store.h"
+#include "core/thread_ids.h"
 #include "ui/kit/dpi_scale.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/global_tables.h"
@@ -44,6 +46,7 @@ std::string LanguagePath(const std::string& language) {
 
 bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
                 const std::string& theme, const std::string& language) {
+  nbase::AssertOnThread(kUiThread);
   ResourceRoot() = WithTrailingSlash(resourceRoot);
   SetResourcePath(WithTrailingSlash(NormalizeResourcePath(ResourceRoot() + theme)));
   SetGlobalCreateControl(std::move(create));
@@ -57,6 +60,7 @@ bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
 }
 
 bool ReloadUiResources(const std::string& resourcePath, std::function<void()> callback) {
+  nbase::AssertOnThread(kUiThread);
   // global.xml's load below replaces fonts, colours and classes whole.
   for (Window* window : KitWindowList()) {
     if (window->GetRoot() != nullptr) window->GetRoot()->ClearImageCache();

@@ -71,6 +71,7 @@ bool Window::OnSysCommand(uintptr_t command) {
 bool Window::OnKeyDown(KitKey /*key*/, uint32_t /*modifiers*/) { return false; }
 
 void Window::Close(int code) {
+  nbase::AssertOnThread(kUiThread);
   if (closing_ || destroyed_) return;
   closing_ = true;
   closeCode_ = code;
@@ -105,6 +106,7 @@ void Window::StepFade(int step) {
 void Window::OnFinalMessage() { delete this; }
 
 bool Window::Create(Window* owner, const std::string& windowName, WindowKind kind) {
+  nbase::AssertOnThread(kUiThread);
   if (native_ || destroyed_) return false;
   owner_ = owner;
   ownerFlag_ = owner != nullptr ? owner->GetWeakFlag() : std::weak_ptr<const nbase::WeakFlag>();
