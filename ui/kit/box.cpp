@@ -284,6 +284,10 @@ Size Box::ArrangeChildren(const Rect& inner, Point offset) {
 
 void Box::SetVisible(bool visible) { Control::SetVisible(visible); }
 
+void Box::OnVisibilityChanged() {
+  for (const auto& item : items_) item->OnVisibilityChanged();
+}
+
 void Box::SetEnabled(bool enabled) {
   Control::SetEnabled(enabled);
   for (const auto& item : items_) item->SetEnabled(enabled);

@@ -56,6 +56,7 @@ class Box : public Control {
   void SetAttribute(const std::string& name, const std::string& value) override;
   void SetPos(const Rect& pos) override;
   void SetVisible(bool visible) override;
+  void OnVisibilityChanged() override;
   void SetEnabled(bool enabled) override;
   Control* FindControlAt(Point point) override;
   void Paint(RenderContext& context, const Rect& dirty) override;

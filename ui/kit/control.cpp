@@ -129,6 +129,7 @@ void Control::SetVisible(bool visible) {
   if (!visible && window_ != nullptr) window_->OnControlHidden(this);
   ArrangeAncestor();
   Invalidate();
+  OnVisibilityChanged();
 }
 
 void Control::SetEnabled(bool enabled) {

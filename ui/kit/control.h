@@ -97,6 +97,9 @@ class Control : public nbase::SupportWeakCallback {
   bool IsVisible() const { return visible_; }
   bool IsInternVisible() const;
   virtual void SetVisible(bool visible);
+  // After this control's or an ancestor's visibility changed; boxes pass
+  // it down.
+  virtual void OnVisibilityChanged() {}
   bool IsEnabled() const { return enabled_; }
   virtual void SetEnabled(bool enabled);
   bool IsMouseEnabled() const { return mouseEnabled_; }

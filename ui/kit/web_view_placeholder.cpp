@@ -26,12 +26,6 @@ void WebViewPlaceholder::SetPos(const Rect& pos) {
   if (moved) Notify();
 }
 
-void WebViewPlaceholder::SetVisible(bool visible) {
-  const bool changed = visible != IsVisible();
-  Control::SetVisible(visible);
-  if (changed) Notify();
-}
-
 void WebViewPlaceholder::Notify() {
   if (observer_) observer_(*this);
 }

@@ -16,14 +16,15 @@ class WebViewPlaceholder : public Control {
 
   const std::string& GetUrl() const { return url_; }
   void SetUrl(const std::string& url);
-  // Told after the address, the rectangle or the visibility changed (and
-  // once at once when set); the host's view follows.
+  // Told after the address, the rectangle or the visibility changed, its
+  // own or an ancestor's (IsInternVisible), and once at once when set; the
+  // host's view follows.
   using Observer = std::function<void(WebViewPlaceholder&)>;
   void SetObserver(Observer observer);
 
   void SetAttribute(const std::string& name, const std::string& value) override;
   void SetPos(const Rect& pos) override;
-  void SetVisible(bool visible) override;
+  void OnVisibilityChanged() override { Notify(); }
 
  private:
   void Notify();

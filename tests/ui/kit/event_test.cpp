@@ -11,6 +11,7 @@
 #include "ui/kit/list.h"
 #include "ui/kit/option.h"
 #include "ui/kit/tab_box.h"
+#include "ui/kit/web_view_placeholder.h"
 
 namespace kittest {
 namespace {
@@ -246,6 +247,32 @@ TEST_F(EventTest, ATabBoxShowsOnlyItsSelectedChild) {
   tabs->AddAt(std::make_unique<ui::Label>(), 0);
   EXPECT_EQ(tabs->GetCurSel(), 1);
   EXPECT_TRUE(window_->FindControl("page0")->IsVisible());
+}
+
+TEST_F(EventTest, TheWebViewHostHearsOfMovesAndOfHidingByAnAncestor) {
+  auto* tabs = window_->FindControlAs<ui::TabBox>("tabs");
+  ASSERT_NE(tabs, nullptr);
+  auto page = std::make_unique<ui::Box>();
+  auto view = std::make_unique<ui::WebViewPlaceholder>();
+  ui::WebViewPlaceholder* placeholder = view.get();
+  page->Add(std::move(view));
+  tabs->Add(std::move(page));
+  std::vector<std::pair<bool, ui::Rect>> told;
+  placeholder->SetObserver(
+      [&told](ui::WebViewPlaceholder& p) { told.emplace_back(p.IsInternVisible(), p.GetPos()); });
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_FALSE(told.back().first);  // its page is not the selected one
+
+  tabs->SelectItem(2);
+  window_->LayoutIfNeeded();
+  EXPECT_TRUE(told.back().first);
+  EXPECT_EQ(told.back().second, tabs->GetPos());
+  const size_t count = told.size();
+  tabs->SelectItem(0);
+  ASSERT_GT(told.size(), count);
+  EXPECT_FALSE(told.back().first);
+  placeholder->SetUrl("http://127.0.0.1/news");
+  EXPECT_EQ(placeholder->GetUrl(), "http://127.0.0.1/news");
 }
 
 TEST_F(EventTest, TheHotImageFadesInOnThreadZerosClock) {
