@@ -13,7 +13,6 @@ namespace {
 struct FontTable {
   std::map<std::string, std::shared_ptr<const KitFont>, std::less<>> fonts;
   std::shared_ptr<const KitFont> defaultFont;
-  size_t registered = 0;
 };
 
 struct FontState {
@@ -50,8 +49,7 @@ std::shared_ptr<const KitFont> RegisterKitFont(std::string id, const std::string
   if (size <= 0) return nullptr;
   FontState& state = State();
   FontTable table = state.staging ? *state.staging : *state.current;
-  if (id.empty()) id = std::to_string(table.registered);
-  ++table.registered;
+  if (id.empty()) id = std::to_string(table.fonts.size());
   std::shared_ptr<const KitFont> font;
   auto found = table.fonts.find(id);
   if (found != table.fonts.end()) {

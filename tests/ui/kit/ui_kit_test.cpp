@@ -57,7 +57,7 @@ TEST_F(UiKitTest, FontIdsAreKeptFirstAndEmptyIdsNumbered) {
   EXPECT_EQ(ui::FindKitFont("a")->face, "One");
   EXPECT_EQ(ui::DefaultKitFont(), first);  // the default flag still counts
   auto numbered = ui::RegisterKitFont("", "Three", 10, false, true, false, false);
-  EXPECT_EQ(numbered->id, "2");
+  EXPECT_EQ(numbered->id, "1");  // one font so far: the repeat added none
   EXPECT_TRUE(numbered->underline);
   EXPECT_EQ(ui::RegisterKitFont("bad", "Four", 0, false, false, false, false), nullptr);
 }
