@@ -49,6 +49,18 @@ TEST_F(SkinControlTest, SkinPiecesComeFromIncludesTheFormAndViewFiles) {
   EXPECT_FALSE(ui::FillBoxFromSkin(*std::make_unique<ui::VBox>(), "main/none.xml", window));
 }
 
+TEST_F(SkinControlTest, AFileThatIncludesItselfEnds) {
+  std::unique_ptr<ui::Control> built = ui::BuildSkin("main/loop.xml", nullptr);
+  ASSERT_NE(built, nullptr);
+  int depth = 0;
+  for (auto* box = dynamic_cast<ui::Box*>(built.get()); box != nullptr && box->GetCount() > 0;
+       box = dynamic_cast<ui::Box*>(box->GetItemAt(0))) {
+    ++depth;
+  }
+  EXPECT_GT(depth, 0);
+  EXPECT_LT(depth, 20);
+}
+
 TEST_F(SkinControlTest, TextIdIsLookedUpWhenReadAndALiteralTextWins) {
   TestWindow* window = OpenMain();
   ui::Control* ok = window->FindControl("btn_ok");
