@@ -145,7 +145,7 @@ TEST_F(GlibPumpTest, ATaskWaitingInANestedMainLoopLetsLaterTasksRun) {
   EXPECT_TRUE(sawLater);
 }
 
-TEST_F(GlibPumpTest, QuitEndsRun) {
+TEST(GlibPump, QuitEndsRun) {
   struct Case {
     const char* name;
     bool beforeRun;

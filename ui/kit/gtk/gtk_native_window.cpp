@@ -88,6 +88,8 @@ Point PointOf(double x, double y) {
 
 GtkNativeWindow* Self(gpointer self) { return static_cast<GtkNativeWindow*>(self); }
 
+constexpr guint kWebWatchMs = 250;
+
 }  // namespace
 
 GtkNativeWindow::GtkNativeWindow(Window& window, const NativeWindowOptions& options,
@@ -172,7 +174,8 @@ void GtkNativeWindow::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;
   if (webSyncSource_ != 0) g_source_remove(webSyncSource_);
-  webSyncSource_ = 0;
+  if (webWatchSource_ != 0) g_source_remove(webWatchSource_);
+  webSyncSource_ = webWatchSource_ = 0;
   webSlots_.clear();
   g_signal_handlers_disconnect_by_data(im_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
@@ -279,6 +282,9 @@ KitWebView* GtkNativeWindow::WebViewOf(const WebViewPlaceholder* placeholder) co
 void GtkNativeWindow::WatchPlaceholders(Control* control) {
   if (control == nullptr || !webViews_) return;
   if (auto* placeholder = dynamic_cast<WebViewPlaceholder*>(control)) {
+    const auto known = webSlots_.find(placeholder);
+    // A slot left by a placeholder that died at the same address goes.
+    if (known != webSlots_.end() && known->second.alive.expired()) webSlots_.erase(known);
     if (webSlots_.count(placeholder) == 0) {
       WebSlot& slot = webSlots_[placeholder];
       slot.alive = placeholder->GetWeakFlag();
@@ -288,6 +294,17 @@ void GtkNativeWindow::WatchPlaceholders(Control* control) {
       // visibility.
       placeholder->SetObserver(
           ToWeakCallback([this](WebViewPlaceholder& changed) { SyncWebView(changed); }));
+      // Besides the repaints, a slow look now and then catches a change
+      // that neither the placeholder nor a repaint tells of.
+      if (webWatchSource_ == 0) {
+        webWatchSource_ = g_timeout_add(
+            kWebWatchMs,
+            +[](gpointer self) -> gboolean {
+              Self(self)->SyncAllWebViews();
+              return G_SOURCE_CONTINUE;
+            },
+            this);
+      }
     }
   }
   if (auto* box = dynamic_cast<Box*>(control)) {

@@ -91,6 +91,7 @@ class GtkNativeWindow final : public NativeWindow, public nbase::SupportWeakCall
   std::string toolTip_;
   Rect toolTipRect_;
   guint webSyncSource_ = 0;
+  guint webWatchSource_ = 0;
   std::map<const WebViewPlaceholder*, WebSlot> webSlots_;
 };
 
