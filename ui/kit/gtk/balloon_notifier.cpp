@@ -1,7 +1,6 @@
 #include "ui/kit/gtk/balloon_notifier.h"
 
 #include <gio/gio.h>
-#include <libnotify/notify.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +13,9 @@ namespace ui {
 namespace {
 
 constexpr auto kStopWait = std::chrono::milliseconds(1000);
+// A service that takes longer than this is taken as hung; the balloon is
+// lost, the next one tries again.
+constexpr int kCallTimeoutMs = 5000;
 
 struct Balloon {
   std::string title;
@@ -34,29 +36,42 @@ struct BalloonNotifier::Shared {
 
 namespace {
 
-void SendOne(const Balloon& balloon) {
-  NotifyNotification* notification =
-      notify_notification_new(balloon.title.c_str(), balloon.text.c_str(), nullptr);
+// A connection of the sender's own: closing it ends a call in flight, and
+// the process's shared session bus keeps its settings.
+GDBusConnection* OpenSessionBus() {
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (address == nullptr) return nullptr;
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  g_free(address);
+  return bus;
+}
+
+// The desktop notification service's Notify call.
+void SendOne(GDBusConnection* bus, const std::string& appName, const Balloon& balloon) {
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   // The service plays the file in place of its own sound.
   if (!balloon.soundPath.empty()) {
-    notify_notification_set_hint(notification, "sound-file",
-                                 g_variant_new_string(balloon.soundPath.c_str()));
+    g_variant_builder_add(&hints, "{sv}", "sound-file",
+                          g_variant_new_string(balloon.soundPath.c_str()));
   }
-  GError* error = nullptr;
-  if (!notify_notification_show(notification, &error)) g_clear_error(&error);
-  g_object_unref(notification);
+  GVariant* parameters =
+      g_variant_new("(susssasa{sv}i)", appName.c_str(), 0u, "", balloon.title.c_str(),
+                    balloon.text.c_str(), nullptr, &hints, -1);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+      "org.freedesktop.Notifications", "Notify", parameters, G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
+  if (reply != nullptr) g_variant_unref(reply);
 }
 
 void SenderThread(std::shared_ptr<BalloonNotifier::Shared> shared) {
-  // The library's signal subscriptions land in this thread's own context,
-  // never in the UI thread's.
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
-  // The library shares the process's session bus, which by default ends
-  // the process when the bus goes away; balloons are not worth that.
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus != nullptr) g_dbus_connection_set_exit_on_close(bus, FALSE);
-  bool initialised = false;
+  GDBusConnection* bus = nullptr;
+  bool tried = false;
   std::unique_lock lock(shared->mutex);
   for (;;) {
     shared->changed.wait(lock, [&] { return shared->stop || !shared->waiting.empty(); });
@@ -64,17 +79,17 @@ void SenderThread(std::shared_ptr<BalloonNotifier::Shared> shared) {
     const Balloon balloon = std::move(shared->waiting.front());
     shared->waiting.pop_front();
     lock.unlock();
-    if (!initialised) initialised = notify_init(shared->appName.c_str()) != FALSE;
-    if (initialised) SendOne(balloon);
-    while (g_main_context_iteration(context, FALSE)) {
-    }
+    // Without a session bus every balloon is dropped quietly.
+    if (!tried) bus = OpenSessionBus();
+    tried = true;
+    if (bus != nullptr) SendOne(bus, shared->appName, balloon);
     lock.lock();
   }
   lock.unlock();
-  if (initialised) notify_uninit();
-  if (bus != nullptr) g_object_unref(bus);
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
+  if (bus != nullptr) {
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
   lock.lock();
   shared->finished = true;
   shared->changed.notify_all();

@@ -1,8 +1,9 @@
-// Desktop notifications for the tray's balloons. The notification service
-// is called from a thread of the notifier's own: a service that owns its
-// bus name but never answers would hold each call for the D-Bus time-out,
-// and the UI thread must never wait for it. Without a service the balloons
-// are dropped quietly. Show from any thread; create and destroy on one.
+// Desktop notifications for the tray's balloons, through the notification
+// service's D-Bus interface. The service is called from a thread of the
+// notifier's own with a short time-out: a service that owns its bus name
+// but never answers must never hold the UI thread. Without a bus or a
+// service the balloons are dropped quietly. Show from any thread; create
+// and destroy on one.
 #pragma once
 
 #include <memory>
