@@ -147,6 +147,14 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
     ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "type", "--delay", "20", "abc d"}));
     EXPECT_TRUE(
         gtktest::PumpUntil([&] { return window->FindControl("edit_name")->GetText() == "abc d"; }));
+    // Editing and the kit's own keys: Tab moves on to the button, Return
+    // clicks it.
+    ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "key", "--delay", "20", "BackSpace", "Tab"}));
+    EXPECT_TRUE(
+        gtktest::PumpUntil([&] { return window->GetFocus() == window->FindControl("btn_go"); }));
+    EXPECT_EQ(window->FindControl("edit_name")->GetText(), "abc ");
+    ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "key", "Return"}));
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return window->clicks == 2; }));
 
     // The probe answers from thread 0, so its client runs elsewhere.
     auto probe = ui::TestProbe::Start();
@@ -159,7 +167,7 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
         gtktest::PumpUntil([&] { return listed.wait_for(0s) == std::future_status::ready; }));
     const auto status = listed.get();
     ASSERT_TRUE(status.has_value());
-    EXPECT_EQ((*status)["text"].asString(), "Clicked 1");
+    EXPECT_EQ((*status)["text"].asString(), "Clicked 2");
     EXPECT_EQ((*status)["class"].asString(), "Label");
     EXPECT_TRUE((*status)["visible"].asBool());
 
@@ -170,8 +178,46 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
     ASSERT_TRUE(
         gtktest::PumpUntil([&] { return clicked.wait_for(0s) == std::future_status::ready; }));
     EXPECT_TRUE(clicked.get());
-    EXPECT_EQ(window->clicks, 2);
+    EXPECT_EQ(window->clicks, 3);
 
+    CloseAndWait(window);
+  });
+}
+
+// A press in the caption area drags the window; the kit's bounds follow,
+// and a press on the button below it is a click, not a drag.
+TEST_F(GtkWindowHostTest, ACaptionDragMovesTheWindowAndTheKitFollows) {
+  OnUiThread([] {
+    FixtureWindow* window = OpenFixture();
+    ASSERT_NE(window, nullptr);
+    const int x = kWindowAt.x + 150;
+    const int y = kWindowAt.y + 10;
+    ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool",
+                                         "mousemove",
+                                         std::to_string(x),
+                                         std::to_string(y),
+                                         "mousedown",
+                                         "1",
+                                         "sleep",
+                                         "0.2",
+                                         "mousemove",
+                                         std::to_string(x + 60),
+                                         std::to_string(y + 40),
+                                         "sleep",
+                                         "0.2",
+                                         "mousemove",
+                                         std::to_string(x + 100),
+                                         std::to_string(y + 80),
+                                         "sleep",
+                                         "0.2",
+                                         "mouseup",
+                                         "1"}));
+    EXPECT_TRUE(gtktest::PumpUntil([&] {
+      return window->GetBounds().left == kWindowAt.x + 100 &&
+             window->GetBounds().top == kWindowAt.y + 80;
+    })) << "the window is at "
+        << window->GetBounds().left << "," << window->GetBounds().top;
+    EXPECT_EQ(window->clicks, 0);
     CloseAndWait(window);
   });
 }
