@@ -222,6 +222,46 @@ TEST_F(GtkWindowHostTest, ACaptionDragMovesTheWindowAndTheKitFollows) {
   });
 }
 
+// A dialog stays above its owner, and the owner takes no clicks until the
+// dialog has closed.
+TEST_F(GtkWindowHostTest, ADialogDisablesItsOwnerUntilItCloses) {
+  OnUiThread([] {
+    FixtureWindow* owner = OpenFixture();
+    ASSERT_NE(owner, nullptr);
+    auto* dialog = new FixtureWindow;
+    ASSERT_TRUE(dialog->Create(owner, "Dialog", ui::WindowKind::kDialog));
+    dialog->ShowModalDialog();
+    GtkWindow* ownerGtk = ui::GtkWindowOf(owner->GetNative());
+    GtkWindow* dialogGtk = ui::GtkWindowOf(dialog->GetNative());
+    EXPECT_EQ(gtk_window_get_transient_for(dialogGtk), ownerGtk);
+    // Out of the way, so that the owner's button can be reached.
+    const ui::Point away{500, 400};
+    dialog->MoveTo(away);
+    ASSERT_TRUE(gtktest::PumpUntil([&] {
+      int x = 0, y = 0;
+      gtk_window_get_position(dialogGtk, &x, &y);
+      return gtk_widget_get_mapped(GTK_WIDGET(dialogGtk)) && x == away.x && y == away.y;
+    }));
+    gtktest::PumpFor(200ms);
+
+    const ui::Point ownerGo = ScreenCentre(*owner, "btn_go");
+    const ui::Rect dialogGo = dialog->FindControl("btn_go")->GetPos();
+    ASSERT_TRUE(gtktest::ClickAt(ownerGo.x, ownerGo.y));
+    ASSERT_TRUE(gtktest::ClickAt(away.x + (dialogGo.left + dialogGo.right) / 2,
+                                 away.y + (dialogGo.top + dialogGo.bottom) / 2));
+    // Events come in order: once the dialog has its click, the owner's has
+    // been handled too.
+    ASSERT_TRUE(gtktest::PumpUntil([&] { return dialog->clicks == 1; }));
+    EXPECT_EQ(owner->clicks, 0) << "the owner took a click under its dialog";
+
+    dialog->Close();
+    ASSERT_TRUE(gtktest::PumpUntil([] { return ui::KitWindowList().size() == 1; }));
+    ASSERT_TRUE(gtktest::ClickAt(ownerGo.x, ownerGo.y));
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return owner->clicks == 1; }));
+    CloseAndWait(owner);
+  });
+}
+
 TEST_F(GtkWindowHostTest, PostedTasksRunInOrderWhileTheWindowTakesClicks) {
   OnUiThread([] {
     FixtureWindow* window = OpenFixture();
