@@ -28,8 +28,8 @@ struct MsgBoxRequest {
   MsgBoxText yesButton;
   std::function<void(int)> callback;  // 1 yes, 0 no or closed
   bool swapButtons = false;
-  // Set by ShowMsgBoxAsync: the context clears msgBoxOpen when the request
-  // is dropped, so the flag never sticks.
+  // Set by ShowMsgBoxAsync, which counts the box in msgBoxOpen: the box's
+  // close takes it out again, or the context when the request is dropped.
   bool setsMsgBoxOpen = false;
 };
 
@@ -78,16 +78,16 @@ struct SettingsEventArgs {
 
 // The worker's side: the download engine, the states and telemetry.
 struct WorkerServices {
-  std::function<void()> initDownloads;    // on the worker at its start
-  std::function<void()> stopDownloads;    // on the worker at its end
-  std::function<void()> clearRunning;     // any thread: aborts transfers in flight
-  std::function<void()> processDownloads;  // on the worker, every tick
+  std::function<void()> initDownloads;       // on the worker at its start
+  std::function<void()> stopDownloads;       // on the worker at its end
+  std::function<void()> clearRunning;        // any thread: aborts transfers in flight
+  std::function<void()> processDownloads;    // on the worker, every tick
   std::function<void(int)> applySpeedLimit;  // 0 game, 1 pre-download
   std::function<std::unique_ptr<State>(StateMode)> makePrepareState;
   std::function<std::unique_ptr<State>()> makePreDownloadState;
   std::function<void(const SettingsEventArgs&)> sendSettingsEvent;
   // printInfo, speed, size, actionType, step; now sends at once, else queued.
-  std::function<void(const std::string&, const std::string&, const std::string&,
-                     const std::string&, const std::string&, bool)>
+  std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
+                     const std::string&, bool)>
       sendLauncherEvent;
 };

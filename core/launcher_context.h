@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/context_services.h"
+#include "core/open_box_count.h"
 #include "core/settings_records.h"
 #include "core/shared_value.h"
 #include "core/state.h"
@@ -188,7 +189,7 @@ class LauncherContext {
   std::atomic<bool> useWebExtraParam{false};
   SharedValue<std::string> publicIp;
   std::atomic<bool> errorShown{false};
-  std::atomic<bool> msgBoxOpen{false};
+  OpenBoxCount msgBoxOpen;  // a box's close calls Close when its request set it
   std::atomic<bool> msgBoxShown{false};
   std::atomic<bool> deleteLogTxt{false};
 

@@ -103,9 +103,9 @@ void LauncherContext::ReloadSkinPackageAsync(std::function<void()> continuation)
 
 void LauncherContext::ShowMsgBoxAsync(WindowHandle parent, const std::string& titleKey,
                                       const std::string& textKey, const std::string& noKey,
-                                      const std::string& yesKey,
-                                      std::function<void(int)> callback, bool swapButtons) {
-  msgBoxOpen = true;
+                                      const std::string& yesKey, std::function<void(int)> callback,
+                                      bool swapButtons) {
+  msgBoxOpen.Open();
   msgBoxShown = true;
   MsgBoxRequest request;
   request.parent = parent;
@@ -137,11 +137,12 @@ void LauncherContext::PostMsgBox(WindowHandle parent, const std::string& titleKe
 }
 
 void LauncherContext::PostMsgBoxRequest(MsgBoxRequest request) {
-  // A request that never reaches thread 0 must not leave msgBoxOpen set.
+  // A request that never reaches thread 0 must not leave its count behind.
   const bool setsOpen = request.setsMsgBoxOpen;
   const bool posted = nbase::PostTaskToThread(
-      kUiThread, [this, request = std::move(request)]() mutable { ShowMsgBoxOnUi(std::move(request)); });
-  if (!posted && setsOpen) msgBoxOpen = false;
+      kUiThread,
+      [this, request = std::move(request)]() mutable { ShowMsgBoxOnUi(std::move(request)); });
+  if (!posted && setsOpen) msgBoxOpen.Close();
 }
 
 void LauncherContext::ShowMsgBoxOnUi(MsgBoxRequest request) {
@@ -149,16 +150,15 @@ void LauncherContext::ShowMsgBoxOnUi(MsgBoxRequest request) {
   if (request.parent == kNoWindow) request.parent = mainWindow.load();
   const bool shown =
       request.parent != kNoWindow && uiHost != nullptr && uiHost->ShowMsgBox(std::move(request));
-  if (!shown && setsOpen) msgBoxOpen = false;
+  if (!shown && setsOpen) msgBoxOpen.Close();
 }
 
-void LauncherContext::ShowOptionsBoxAsync(const std::string& titleKey,
-                                          const std::string& groupName,
+void LauncherContext::ShowOptionsBoxAsync(const std::string& titleKey, const std::string& groupName,
                                           std::vector<std::string> optionKeys,
                                           const std::string& confirmKey,
                                           std::function<void(int)> callback) {
-  OptionsBoxRequest request{titleKey, groupName, std::move(optionKeys), 0, confirmKey,
-                            std::move(callback)};
+  OptionsBoxRequest request{titleKey, groupName,  std::move(optionKeys),
+                            0,        confirmKey, std::move(callback)};
   nbase::PostTaskToThread(kUiThread, [this, request = std::move(request)]() mutable {
     const WindowHandle parent = mainWindow.load();
     if (parent == kNoWindow || uiHost == nullptr) return;

@@ -98,7 +98,7 @@ TEST_F(BridgesTest, GameCheckHonoursTheAutoEnterOverrideOnlyWhenAsked) {
   const struct {
     bool autoStart, honourDisable, disableOverride, expected;
   } cases[] = {
-      {true, true, true, false},  {true, false, true, true},   {true, true, false, true},
+      {true, true, true, false},    {true, false, true, true},  {true, true, false, true},
       {false, false, false, false}, {false, true, true, false},
   };
   auto modes = std::make_shared<std::vector<StateMode>>();
@@ -144,8 +144,9 @@ TEST_F(BridgesTest, PreDownloadStartsOnceAndStopsThroughItsExit) {
 
 TEST_F(BridgesTest, MessageBoxFlagIsSetAtOnceAndClearedWhenTheRequestIsDropped) {
   bool called = false;
-  context().ShowMsgBoxAsync(kNoWindow, "STRING_TITLE", "STRING_TEXT", "", "STRING_CONFIRM",
-                            [&called](int) { called = true; }, false);
+  context().ShowMsgBoxAsync(
+      kNoWindow, "STRING_TITLE", "STRING_TEXT", "", "STRING_CONFIRM",
+      [&called](int) { called = true; }, false);
   EXPECT_TRUE(context().msgBoxOpen.load());
   EXPECT_TRUE(context().msgBoxShown.load());
   RunUi();  // no main window: dropped
@@ -164,10 +165,30 @@ TEST_F(BridgesTest, MessageBoxFlagIsSetAtOnceAndClearedWhenTheRequestIsDropped) 
   EXPECT_TRUE(ui_.boxes[0].swapButtons);
   EXPECT_TRUE(context().msgBoxOpen.load());  // the box clears it when it closes
 
-  // A box that cannot be shown does not leave the flag behind either.
+  // A box that cannot be shown takes back only its own count.
   ui_.acceptBoxes = false;
   context().ShowMsgBoxAsync(kNoWindow, "T", "X", "", "", nullptr, false);
   RunUi();
+  EXPECT_TRUE(context().msgBoxOpen.load());  // the shown box is still open
+  context().msgBoxOpen.Close();
+  EXPECT_FALSE(context().msgBoxOpen.load());
+}
+
+TEST_F(BridgesTest, MessageBoxFlagStaysSetUntilTheLastOfTwoBoxesCloses) {
+  context().mainWindow = 3;
+  context().ShowMsgBoxAsync(kNoWindow, "A", "A", "", "", nullptr, false);
+  context().ShowMsgBoxAsync(kNoWindow, "B", "B", "", "", nullptr, false);
+  RunUi();
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  context().msgBoxOpen.Close();  // the first box closes
+  EXPECT_TRUE(context().msgBoxOpen.load());
+  context().msgBoxOpen.Close();
+  EXPECT_FALSE(context().msgBoxOpen.load());
+  context().msgBoxOpen.Close();  // a stray close never goes below zero
+  context().ShowMsgBoxAsync(kNoWindow, "C", "C", "", "", nullptr, false);
+  EXPECT_TRUE(context().msgBoxOpen.load());
+  RunUi();
+  context().msgBoxOpen.Close();
   EXPECT_FALSE(context().msgBoxOpen.load());
 }
 
