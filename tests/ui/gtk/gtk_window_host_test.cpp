@@ -184,6 +184,52 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
   });
 }
 
+// The text of the first visible tooltip window's label, or "".
+std::string ShownToolTip() {
+  std::string shown;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* at = windows; at != nullptr && shown.empty(); at = at->next) {
+    GtkWidget* window = GTK_WIDGET(at->data);
+    if (!gtk_widget_get_visible(window) ||
+        g_strcmp0(G_OBJECT_TYPE_NAME(window), "GtkTooltipWindow")) {
+      continue;
+    }
+    std::function<void(GtkWidget*)> find = [&](GtkWidget* widget) {
+      if (GTK_IS_LABEL(widget) && gtk_widget_get_visible(widget)) {
+        shown = gtk_label_get_text(GTK_LABEL(widget));
+      } else if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child != nullptr && shown.empty(); child = child->next) {
+          find(GTK_WIDGET(child->data));
+        }
+        g_list_free(children);
+      }
+    };
+    find(window);
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+TEST_F(GtkWindowHostTest, HoveringAControlShowsItsToolTip) {
+  OnUiThread([] {
+    FixtureWindow* window = OpenFixture();
+    ASSERT_NE(window, nullptr);
+    const ui::Point go = ScreenCentre(*window, "btn_go");
+    ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(go.x - 5),
+                                         std::to_string(go.y), "sleep", "0.1", "mousemove",
+                                         std::to_string(go.x), std::to_string(go.y)}));
+    EXPECT_TRUE(gtktest::PumpUntil([] { return ShownToolTip() == "Start it"; }))
+        << "shown: \"" << ShownToolTip() << "\"";
+    // Over the label, which has none, the tip goes.
+    const ui::Point status = ScreenCentre(*window, "status");
+    ASSERT_TRUE(gtktest::RunDisplayTool(
+        {"xdotool", "mousemove", std::to_string(status.x), std::to_string(status.y)}));
+    EXPECT_TRUE(gtktest::PumpUntil([] { return ShownToolTip().empty(); }));
+    CloseAndWait(window);
+  });
+}
+
 // A press in the caption area drags the window; the kit's bounds follow,
 // and a press on the button below it is a click, not a drag.
 TEST_F(GtkWindowHostTest, ACaptionDragMovesTheWindowAndTheKitFollows) {
