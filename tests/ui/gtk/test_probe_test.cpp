@@ -1,0 +1,124 @@
+// The probe's answers on a headless fixture window: listing, clicks and
+// typing through the window's own input, and the refusals a test relies on
+// to tell a missing control from a hidden or disabled one.
+#include "ui/kit/probe/test_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "base/manual_loop.h"
+#include "base/thread_registry.h"
+#include "core/json_text.h"
+#include "core/kit_font_faces.h"
+#include "core/resource_store.h"
+#include "core/thread_ids.h"
+#include "ui/kit/global_tables.h"
+#include "ui/kit/kit_font.h"
+#include "ui/kit/kit_image.h"
+#include "ui/kit/paint/painter.h"
+#include "ui/kit/text_metrics.h"
+#include "ui/kit/ui_kit.h"
+#include "ui/kit/window.h"
+
+namespace {
+
+class ProbedWindow final : public ui::Window {
+ public:
+  std::string GetWindowClassName() const override { return "Probed"; }
+  std::string GetSkinFolder() override { return "gtk_fixture"; }
+  std::string GetSkinFile() override { return "skin.xml"; }
+  void InitWindow() override {
+    FindControl("btn_go")->AttachClick([this](const ui::EventArgs&) {
+      ++clicks;
+      return true;
+    });
+  }
+  int clicks = 0;
+};
+
+class TestProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(nbase::RegisterThread(kUiThread));
+    KitFontFaces() = {};
+    ui::InstallPainter();
+    ASSERT_TRUE(ui::StartUiKit(GTK_FIXTURE_ROOT, {}, "fixture", "en"));
+    window_ = new ProbedWindow;  // the kit owns it once created
+    ASSERT_TRUE(window_->Create(nullptr, "Probed"));
+  }
+  void TearDown() override {
+    if (window_ != nullptr) window_->Close();
+    loop_.Advance(Ms(1000));
+    ui::SetImageDecoder(nullptr);
+    ui::SetTextMetrics(nullptr);
+    ui::SetFaceProbe({});
+    ui::RemoveAllKitFonts();
+    ui::ClearGlobalTables();
+    SetResourcePath("resources/themes/default/");
+    nbase::UnregisterThread();
+  }
+
+  static Json::Value Ask(const std::string& request) {
+    Json::Value reply;
+    std::string errors;
+    EXPECT_TRUE(ParseJsonText(ui::TestProbe::Answer(request), reply, errors)) << request;
+    return reply;
+  }
+
+  ManualLoop loop_;
+  ProbedWindow* window_ = nullptr;
+};
+
+TEST_F(TestProbeTest, ListsTheControlsWithTheirTextsAndStates) {
+  window_->FindControl("edit_name")->SetEnabled(false);
+  const Json::Value reply = Ask(R"({"op": "list", "window": "Probed"})");
+  ASSERT_TRUE(reply["ok"].asBool());
+  EXPECT_EQ(reply["window"]["class"].asString(), "Probed");
+  std::map<std::string, Json::Value> byName;
+  for (const Json::Value& entry : reply["controls"]) byName[entry["name"].asString()] = entry;
+  ASSERT_EQ(byName.count("status"), 1u);
+  EXPECT_EQ(byName["status"]["text"].asString(), "Waiting");
+  EXPECT_EQ(byName["btn_go"]["class"].asString(), "Button");
+  EXPECT_TRUE(byName["btn_go"]["enabled"].asBool());
+  EXPECT_FALSE(byName["edit_name"]["enabled"].asBool());
+  EXPECT_FALSE(byName["btn_go"]["selected"].asBool());
+}
+
+TEST_F(TestProbeTest, ClicksAndTypesThroughTheWindowsInput) {
+  EXPECT_TRUE(Ask(R"({"op": "click", "window": "Probed", "control": "btn_go"})")["ok"].asBool());
+  EXPECT_EQ(window_->clicks, 1);
+  // The newest window when none is named.
+  EXPECT_TRUE(Ask(R"({"op": "type", "control": "edit_name", "text": "hello"})")["ok"].asBool());
+  EXPECT_EQ(window_->FindControl("edit_name")->GetText(), "hello");
+  EXPECT_TRUE(Ask(R"({"op": "key", "control": "edit_name", "key": "Backspace"})")["ok"].asBool());
+  EXPECT_EQ(window_->FindControl("edit_name")->GetText(), "hell");
+}
+
+TEST_F(TestProbeTest, RefusesWhatAPlayerCouldNotDo) {
+  window_->FindControl("status")->SetVisible(false);
+  window_->FindControl("edit_name")->SetEnabled(false);
+  struct Case {
+    const char* request;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"op": "click", "control": "nothing"})", "no control named \"nothing\""},
+      {R"({"op": "click", "control": "status"})", "control \"status\" is hidden"},
+      {R"({"op": "type", "control": "edit_name", "text": "x"})",
+       "control \"edit_name\" is disabled"},
+      {R"({"op": "key", "key": "F13"})", "unknown key \"F13\""},
+      {R"({"op": "list", "window": "NoSuchClass"})", "no such kit window"},
+      {R"({"op": "fly"})", "unknown op \"fly\""},
+      {R"(not json)", "the request is not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    const Json::Value reply = Ask(c.request);
+    EXPECT_FALSE(reply["ok"].asBool()) << c.request;
+    EXPECT_EQ(reply["error"].asString(), c.error) << c.request;
+  }
+  EXPECT_EQ(window_->clicks, 0);
+  EXPECT_EQ(window_->FindControl("edit_name")->GetText(), "");
+}
+
+}  // namespace
