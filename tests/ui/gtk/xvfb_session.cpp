@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,8 @@ bool StartXvfb(Server& server) {
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   const pid_t pid = fork();
   if (pid == 0) {
+    // The server goes with the test process, also when a test aborts.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(fds[1], 3);
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 1);
