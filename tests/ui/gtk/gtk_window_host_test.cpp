@@ -41,8 +41,25 @@ using namespace std::chrono_literals;
 const std::string kFixtureRoot = GTK_FIXTURE_ROOT;  // holds fixture/, the theme folder
 constexpr ui::Point kWindowAt{40, 50};
 
+// Keeps the wheel deltas it is given.
+class WheelCounter final : public ui::Control {
+ public:
+  explicit WheelCounter(std::vector<int>& deltas) : deltas_(deltas) {}
+  bool OnMouseWheel(ui::Point, int delta) override {
+    deltas_.push_back(delta);
+    return true;
+  }
+
+ private:
+  std::vector<int>& deltas_;
+};
+
 class FixtureWindow final : public ui::Window {
  public:
+  std::unique_ptr<ui::Control> CreateControl(const std::string& element) override {
+    if (element != "WheelCounter") return nullptr;
+    return std::make_unique<WheelCounter>(wheelDeltas);
+  }
   std::string GetWindowClassName() const override { return "GtkFixture"; }
   std::string GetSkinFolder() override { return "gtk_fixture"; }
   std::string GetSkinFile() override { return "skin.xml"; }
@@ -54,6 +71,7 @@ class FixtureWindow final : public ui::Window {
     });
   }
   int clicks = 0;
+  std::vector<int> wheelDeltas;
 };
 
 class WebFixtureWindow final : public ui::Window {
@@ -155,6 +173,13 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
     EXPECT_EQ(window->FindControl("edit_name")->GetText(), "abc ");
     ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "key", "Return"}));
     EXPECT_TRUE(gtktest::PumpUntil([&] { return window->clicks == 2; }));
+
+    // The wheel: away from the player is up, a positive notch.
+    const ui::Point wheel = ScreenCentre(*window, "wheel");
+    ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(wheel.x),
+                                         std::to_string(wheel.y), "click", "4", "click", "5"}));
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return window->wheelDeltas.size() == 2; }));
+    EXPECT_EQ(window->wheelDeltas, (std::vector<int>{120, -120}));
 
     // The probe answers from thread 0, so its client runs elsewhere.
     auto probe = ui::TestProbe::Start();
