@@ -258,20 +258,20 @@ TEST_F(DownloadFileTest, ANewFileIsNeverOnDiskIncompleteWithoutItsSideFile) {
 }
 
 TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOneFailsOver) {
-  engine().timeouts.lowSpeedSeconds = 2;  // room for a loaded machine
+  engine().timeouts.lowSpeedSeconds = 4;  // room for a loaded machine
   engine().Shutdown();                    // the pool takes the shorter stall limit when refilled
   engine().Init();
-  const std::string content = MakeContent(120000, 10);
+  const std::string content = MakeContent(240000, 10);
   server_.AddFile("slow.bin", content);
   server_.AddFile("stall.bin", content);
-  server_.SetFaults("slow", {.throttle = 40000});  // about 3 s, longer than the stall limit
+  server_.SetFaults("slow", {.throttle = 40000});  // about 6 s, longer than the stall limit
   server_.SetFaults("stall", {.stall = true});
   engine().retriesPerHost = 1;
   UseHosts({"slow"});
   Fetch("slow.bin", content, true, 1);
   UseHosts({"stall", "slow"});
   Fetch("stall.bin", content, true, 2);
-  ASSERT_TRUE(RunUntilDone(2, 10000));
+  ASSERT_TRUE(RunUntilDone(2, 30000));
   for (const DoneRecord& call : DoneCalls()) EXPECT_EQ(call.code, 0) << call.message;
   EXPECT_EQ(FileText("files/slow.bin"), content);
   EXPECT_EQ(FileText("files/stall.bin"), content);

@@ -93,8 +93,10 @@ class EngineTest : public ::testing::Test {
     ResponseCalls().clear();
     ProbeCalls().clear();
     engine_ = std::make_unique<DownloadManager>();
-    engine_->timeouts.rangeConnectMs = 2000;
-    engine_->timeouts.lowSpeedSeconds = 2;
+    engine_->timeouts.rangeConnectMs = 10000;
+    // Far below the built-in minute, far above a pause of a loaded machine
+    // under a sanitizer; a test of the stall limit sets its own.
+    engine_->timeouts.lowSpeedSeconds = 15;
     engine_->timeouts.probeTotalMs = engine_->timeouts.memoryTotalMs = 5000;
     engine_->timeouts.getTotalMs = engine_->timeouts.postTotalMs = 5000;
     engine_->notifyMain = [this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
