@@ -79,4 +79,11 @@ bool ReloadUiResources(const std::string& resourcePath, std::function<void()> ca
   return loaded;
 }
 
+void StopUiKit() {
+  RemoveAllKitFonts();
+  ClearGlobalTables();
+  ClearKitImageCache();
+  SetResourcePath("resources/themes/default/");
+}
+
 }  // namespace ui

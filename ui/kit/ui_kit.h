@@ -27,4 +27,8 @@ bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
 // when "global.xml" could not be read.
 bool ReloadUiResources(const std::string& resourcePath, std::function<void()> callback);
 
+// Undoes StartUiKit once no kit window is left: fonts, colours, classes and
+// images go, and the theme folder is the built-in one again.
+void StopUiKit();
+
 }  // namespace ui

@@ -14,22 +14,17 @@
 
 #include "base/thread_registry.h"
 #include "core/kit_font_faces.h"
-#include "core/resource_store.h"
 #include "core/thread_ids.h"
 #include "support/temp_runtime_folder.h"
 #include "ui/gtk/xvfb_session.h"
 #include "ui/kit/edit.h"
-#include "ui/kit/global_tables.h"
 #include "ui/kit/gtk/gtk_native_window.h"
 #include "ui/kit/gtk/kit_web_view.h"
-#include "ui/kit/kit_font.h"
-#include "ui/kit/kit_image.h"
 #include "ui/kit/label.h"
 #include "ui/kit/paint/painter.h"
 #include "ui/kit/probe/probe_client.h"
 #include "ui/kit/probe/test_probe.h"
 #include "ui/kit/tab_box.h"
-#include "ui/kit/text_metrics.h"
 #include "ui/kit/ui_kit.h"
 #include "ui/kit/web_view_placeholder.h"
 #include "ui/kit/window.h"
@@ -91,12 +86,8 @@ class GtkWindowHostTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::SetWindowHostFactory(nullptr);
-    ui::SetImageDecoder(nullptr);
-    ui::SetTextMetrics(nullptr);
-    ui::SetFaceProbe({});
-    ui::RemoveAllKitFonts();
-    ui::ClearGlobalTables();
-    SetResourcePath("resources/themes/default/");
+    ui::UninstallPainter();
+    ui::StopUiKit();
   }
 
   // Runs body as a task of thread 0 on the GLib pump; its waits pump GLib,

@@ -11,13 +11,8 @@
 #include "base/thread_registry.h"
 #include "core/json_text.h"
 #include "core/kit_font_faces.h"
-#include "core/resource_store.h"
 #include "core/thread_ids.h"
-#include "ui/kit/global_tables.h"
-#include "ui/kit/kit_font.h"
-#include "ui/kit/kit_image.h"
 #include "ui/kit/paint/painter.h"
-#include "ui/kit/text_metrics.h"
 #include "ui/kit/ui_kit.h"
 #include "ui/kit/window.h"
 
@@ -50,12 +45,8 @@ class TestProbeTest : public ::testing::Test {
   void TearDown() override {
     if (window_ != nullptr) window_->Close();
     loop_.Advance(Ms(1000));
-    ui::SetImageDecoder(nullptr);
-    ui::SetTextMetrics(nullptr);
-    ui::SetFaceProbe({});
-    ui::RemoveAllKitFonts();
-    ui::ClearGlobalTables();
-    SetResourcePath("resources/themes/default/");
+    ui::UninstallPainter();
+    ui::StopUiKit();
     nbase::UnregisterThread();
   }
 

@@ -15,7 +15,6 @@
 #include "core/resource_store.h"
 #include "core/thread_ids.h"
 #include "ui/kit/button.h"
-#include "ui/kit/global_tables.h"
 #include "ui/kit/kit_font.h"
 #include "ui/kit/paint/cairo_kit_image.h"
 #include "ui/kit/paint/painter.h"
@@ -56,12 +55,8 @@ class WindowPainterTest : public ::testing::Test {
   void TearDown() override {
     if (window_ != nullptr) window_->Close();
     loop_.Advance(Ms(1000));
-    ui::SetImageDecoder(nullptr);
-    ui::SetTextMetrics(nullptr);
-    ui::SetFaceProbe({});
-    ui::RemoveAllKitFonts();
-    ui::ClearGlobalTables();
-    SetResourcePath("resources/themes/default/");
+    ui::UninstallPainter();
+    ui::StopUiKit();
     nbase::UnregisterThread();
     std::error_code ignored;
     fs::remove_all(scratch_, ignored);

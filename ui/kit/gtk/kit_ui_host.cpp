@@ -1,7 +1,5 @@
 #include "ui/kit/gtk/kit_ui_host.h"
 
-#include "ui/kit/global_tables.h"
-#include "ui/kit/kit_font.h"
 #include "ui/kit/paint/painter.h"
 #include "ui/kit/ui_kit.h"
 #include "ui/kit/window.h"
@@ -44,8 +42,7 @@ bool KitUiHost::StartKit(const std::string& languageCode) {
 
 void KitUiHost::Shutdown() {
   if (!started_) return;
-  RemoveAllKitFonts();
-  ClearGlobalTables();
+  StopUiKit();
   started_ = false;
 }
 

@@ -37,6 +37,12 @@ void InstallPainter() {
   SetFaceProbe([](const std::string& face, bool, bool) { return IsFontFaceUsable(face); });
 }
 
+void UninstallPainter() {
+  SetImageDecoder(nullptr);
+  SetTextMetrics(nullptr);
+  SetFaceProbe({});
+}
+
 std::shared_ptr<const PangoTextEngine> PainterTextEngine() {
   if (!Engine()) Engine() = std::make_shared<const PangoTextEngine>(false);
   return Engine();

@@ -18,4 +18,7 @@ void InstallPainter();
 // installed yet.
 std::shared_ptr<const PangoTextEngine> PainterTextEngine();
 
+// Takes the painter's decoder, measurer and face probe out of the kit.
+void UninstallPainter();
+
 }  // namespace ui
