@@ -225,8 +225,12 @@ void OnDone(uint32_t, int code, const std::string& url, const std::string& messa
   }
 }
 
-int EngineMain(const std::string& base, const std::string& list, const std::string& folder,
+int EngineMain(const std::string& base, const std::string& listPath, const std::string& outFolder,
                bool refill) {
+  const std::string list = fs::absolute(listPath).string();
+  const std::string folder = fs::absolute(outFolder).string();
+  // The engine keeps its trace under save/ of the working folder.
+  fs::current_path(folder);
   fs::create_directories("save");
   DownloadManager& engine = DownloadManager::GetInstance();
   engine.refillAtOnce = refill;
