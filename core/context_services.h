@@ -53,9 +53,10 @@ class UiHost {
   // in which case the callback never runs.
   virtual bool ShowMsgBox(MsgBoxRequest request) = 0;
   virtual bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) = 0;
-  // After the skin package and the language file were reopened: the kit
-  // reloads its resources.
-  virtual void ReloadSkinPackage() {}
+  // After the skin package was reopened: the kit reloads its resources and
+  // the language file. False when there is no kit; the caller then loads
+  // the language file itself.
+  virtual bool ReloadSkinPackage() { return false; }
   // Starts the window kit with the settings' language, after the skin
   // package is open: the kit sets KitLanguageCode and loads the language
   // file itself. False when there is no kit; the caller then does both.

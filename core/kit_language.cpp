@@ -11,7 +11,10 @@ SharedValue<std::string>& KitLanguageCode() {
 std::string LanguageFilePath(const std::string& code) { return "resources/lang/" + code + ".ini"; }
 
 bool LoadLanguageFile(const std::string& code) {
-  const std::string path = LanguageFilePath(code);
+  return LoadLanguageFileAt(LanguageFilePath(code));
+}
+
+bool LoadLanguageFileAt(const std::string& path) {
   if (!IsResZipOpen()) return LanguageStrings::GetInstance().LoadFromFile(path);
   std::string block;
   return ReadPackageEntry(path, block) && LanguageStrings::GetInstance().LoadFromMemory(block);

@@ -18,3 +18,5 @@ std::string LanguageFilePath(const std::string& code);
 // current texts stay; with no package, from disk. True when a file was
 // loaded.
 bool LoadLanguageFile(const std::string& code);
+// The same for a language file named by its resource path.
+bool LoadLanguageFileAt(const std::string& path);

@@ -93,8 +93,9 @@ void LauncherContext::StopPreDownload(bool now) {
 void LauncherContext::ReloadSkinPackageAsync(std::function<void()> continuation) {
   nbase::PostTaskToThread(kUiThread, [this, continuation = std::move(continuation)]() mutable {
     LoadSkinPackage();
-    LoadLanguageFile(KitLanguageCode().Get());
-    if (uiHost != nullptr) uiHost->ReloadSkinPackage();
+    if (uiHost == nullptr || !uiHost->ReloadSkinPackage()) {
+      LoadLanguageFile(KitLanguageCode().Get());
+    }
     resourcesChanged = 0;
     if (LoadCommonConfig()) NotifyMain(LM_RELOAD_UI, 0, 0);
     nbase::PostTaskToThread(kWorkerThread, std::move(continuation));

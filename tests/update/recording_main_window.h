@@ -47,9 +47,10 @@ class RecordingMainWindow : public UiHost {
   bool ShowOptionsBox(WindowHandle /*parent*/, OptionsBoxRequest /*request*/) override {
     return false;
   }
-  void ReloadSkinPackage() override {
+  bool ReloadSkinPackage() override {
     std::lock_guard lock(mutex_);
     ++skinReloads_;
+    return false;  // no kit: the context loads the language file
   }
 
   void ScriptAnswers(std::deque<int> answers) {

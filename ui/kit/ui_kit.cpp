@@ -2,7 +2,6 @@
 
 #include "base/thread_registry.h"
 #include "core/kit_language.h"
-#include "core/language_strings.h"
 #include "core/resource_store.h"
 #include "core/thread_ids.h"
 #include "ui/kit/dpi_scale.h"
@@ -27,17 +26,6 @@ std::string WithTrailingSlash(std::string path) {
   return path;
 }
 
-// From the package when one is open (a missing entry loads nothing), else
-// from disk.
-void LoadLanguage(const std::string& path) {
-  if (!IsResZipOpen()) {
-    LanguageStrings::GetInstance().LoadFromFile(path);
-    return;
-  }
-  std::string block;
-  if (ReadPackageEntry(path, block)) LanguageStrings::GetInstance().LoadFromMemory(block);
-}
-
 std::string LanguagePath(const std::string& language) {
   return NormalizeResourcePath(ResourceRoot() + "lang/" + language + ".ini");
 }
@@ -55,7 +43,7 @@ bool StartUiKit(const std::string& resourceRoot, CreateControlCallback create,
   ProbeKitFontFaces();
   const bool loaded = LoadGlobalXml();
   KitLanguageCode().Set(language);
-  LoadLanguage(LanguagePath(language));
+  LoadLanguageFileAt(LanguagePath(language));
   return loaded;
 }
 
@@ -70,7 +58,7 @@ bool ReloadUiResources(const std::string& resourcePath, std::function<void()> ca
   // A language change may have set other "button" faces since the start.
   ProbeKitFontFaces();
   const bool loaded = LoadGlobalXml();
-  LoadLanguage(LanguagePath(KitLanguageCode().Get()));
+  LoadLanguageFileAt(LanguagePath(KitLanguageCode().Get()));
   if (callback) callback();
   for (Window* window : KitWindowList()) {
     window->NeedLayout();

@@ -25,8 +25,12 @@ bool KitUiHost::ShowMsgBox(MsgBoxRequest) { return false; }
 
 bool KitUiHost::ShowOptionsBox(WindowHandle, OptionsBoxRequest) { return false; }
 
-void KitUiHost::ReloadSkinPackage() {
-  if (started_) ReloadUiResources("", {});
+bool KitUiHost::ReloadSkinPackage() {
+  if (!started_) return false;
+  // Its result tells only whether global.xml was read; the language file
+  // is loaded either way.
+  ReloadUiResources("", {});
+  return true;
 }
 
 bool KitUiHost::StartKit(const std::string& languageCode) {

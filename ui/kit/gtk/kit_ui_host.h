@@ -19,7 +19,7 @@ class KitUiHost final : public UiHost {
   // is shown and the callbacks never run.
   bool ShowMsgBox(MsgBoxRequest request) override;
   bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) override;
-  void ReloadSkinPackage() override;
+  bool ReloadSkinPackage() override;
   bool StartKit(const std::string& languageCode) override;
   void Shutdown() override;
 
