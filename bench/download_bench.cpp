@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/md5.h"
+#include "core/files/md5.h"
 #include "download/download_manager.h"
 
 extern char** environ;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/md5.h"
+#include "core/files/md5.h"
 
 extern char** environ;
 

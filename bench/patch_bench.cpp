@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "tools/patch_maker.h"
-#include "update/in_memory_patcher.h"
-#include "update/streaming_patcher.h"
+#include "update/patch/in_memory_patcher.h"
+#include "update/patch/streaming_patcher.h"
 
 extern char** environ;
 

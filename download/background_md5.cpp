@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "core/md5.h"
+#include "core/files/md5.h"
 
 struct BackgroundMd5::Job {
   explicit Job(std::string file) : path(std::move(file)) {}

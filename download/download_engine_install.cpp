@@ -1,6 +1,6 @@
 #include "download/download_engine_install.h"
 
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
 #include "download/download_manager.h"
 
 void InstallDownloadEngine(LauncherContext& context) {

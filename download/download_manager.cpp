@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/launcher_folders.h"
-#include "core/path_text.h"
-#include "core/thread_ids.h"
-#include "core/window_messages.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
+#include "core/files/launcher_folders.h"
+#include "core/files/path_text.h"
+#include "core/startup/thread_ids.h"
 #include "download/target_path.h"
 
 DownloadEndpoints BuiltInEndpoints() {

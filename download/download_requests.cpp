@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/version_map_io.h"
+#include "core/versions/version_map_io.h"
 #include "download/blocking_request.h"
 #include "download/download_manager.h"
 #include "download/join_url.h"

@@ -8,8 +8,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "core/launcher_context.h"
-#include "core/md5.h"
+#include "core/context/launcher_context.h"
+#include "core/files/md5.h"
 #include "download/download_manager.h"
 #include "download/resume_cfg.h"
 #include "download/retry_rule.h"

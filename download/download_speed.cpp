@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/launcher_context.h"
-#include "core/window_messages.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
 #include "download/download_manager.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "core/launcher_context.h"
-#include "core/window_messages.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
 #include "download/download_manager.h"
 #include "download/join_url.h"
 #include "download/resume_cfg.h"

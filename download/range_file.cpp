@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "core/folder_tree.h"
-#include "core/path_text.h"
+#include "core/files/folder_tree.h"
+#include "core/files/path_text.h"
 #include "platform/system_error.h"
 
 namespace {

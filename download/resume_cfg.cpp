@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "core/file_read.h"
-#include "core/folder_tree.h"
-#include "core/json_text.h"
-#include "core/path_text.h"
+#include "core/files/file_read.h"
+#include "core/files/folder_tree.h"
+#include "core/files/path_text.h"
+#include "core/text/json_text.h"
 
 namespace {
 

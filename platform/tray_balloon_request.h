@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_handle.h"
+#include "platform/window_table/window_handle.h"
 
 inline constexpr size_t kTrayBalloonRequestSize = 2696;
 inline constexpr size_t kTrayBalloonTitleOffset = 0;

@@ -1,5 +1,5 @@
 // The launcher detail event.
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 #include "telemetry/telemetry_builders.h"
 #include "telemetry/telemetry_values.h"
 

@@ -1,6 +1,6 @@
 // The launcher event, with its pre-install rule.
-#include "core/json_text.h"
-#include "core/version_text.h"
+#include "core/text/json_text.h"
+#include "core/versions/version_text.h"
 #include "telemetry/telemetry_builders.h"
 #include "telemetry/telemetry_values.h"
 

@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
+#include "core/context/launcher_context.h"
+#include "core/startup/thread_ids.h"
 #include "download/download_manager.h"
 #include "telemetry/telemetry_environment.h"
 #include "telemetry/telemetry_posters.h"

@@ -1,6 +1,6 @@
 #include "telemetry/telemetry_environment.h"
 
-#include "core/local_ipv4.h"
+#include "core/machine/local_ipv4.h"
 #include "download/download_manager.h"
 
 DownloadManager& TelemetryEnvironment::Engine() const {

@@ -1,8 +1,8 @@
 // The machine's side of a telemetry reading.
-#include "core/device_id.h"
-#include "core/game_process.h"
-#include "core/machine_values.h"
-#include "core/volume_info.h"
+#include "core/files/volume_info.h"
+#include "core/game/game_process.h"
+#include "core/machine/device_id.h"
+#include "core/machine/machine_values.h"
 #include "telemetry/telemetry_reading.h"
 
 TelemetryFacts ReadTelemetryFacts(const std::string& gamePath) {

@@ -1,6 +1,6 @@
 #include "telemetry/telemetry_install.h"
 
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
 #include "download/download_manager.h"
 #include "download/speed_report_sink.h"
 #include "telemetry/telemetry_posters.h"

@@ -1,7 +1,7 @@
 #include "telemetry/telemetry_reading.h"
 
-#include "core/kit_language.h"
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
+#include "core/language/kit_language.h"
 #include "download/download_manager.h"
 #include "telemetry/telemetry_environment.h"
 

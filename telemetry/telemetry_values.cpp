@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/machine_values.h"
+#include "core/machine/machine_values.h"
 
 namespace {
 

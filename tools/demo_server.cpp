@@ -35,10 +35,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/file_read.h"
-#include "core/file_write.h"
-#include "core/json_text.h"
-#include "core/safe_names.h"
+#include "core/files/file_read.h"
+#include "core/files/file_write.h"
+#include "core/files/safe_names.h"
+#include "core/text/json_text.h"
 #include "platform/quit_signals.h"
 #include "tools/demo_server_build.h"
 #include "tools/tool_numbers.h"

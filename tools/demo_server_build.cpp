@@ -11,15 +11,15 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/builtin_package.h"
-#include "core/file_read.h"
-#include "core/file_write.h"
-#include "core/folder_tree.h"
-#include "core/json_text.h"
-#include "core/md5.h"
-#include "core/package_writer.h"
-#include "core/safe_names.h"
-#include "core/zip_archive.h"
+#include "core/files/file_read.h"
+#include "core/files/file_write.h"
+#include "core/files/folder_tree.h"
+#include "core/files/md5.h"
+#include "core/files/safe_names.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/package_writer.h"
+#include "core/skin/zip_archive.h"
+#include "core/text/json_text.h"
 #include "tools/patch_maker.h"
 
 namespace {

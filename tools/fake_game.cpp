@@ -23,10 +23,10 @@
 
 #include "platform/named_lock.h"
 #include "platform/quit_signals.h"
-#include "platform/user_window_table.h"
-#include "platform/window_directory.h"
-#include "platform/window_host.h"
-#include "platform/window_table_messages.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_directory.h"
+#include "platform/window_table/window_host.h"
+#include "platform/window_table/window_table_messages.h"
 #include "tools/event_log.h"
 #include "tools/tool_numbers.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/package_writer.h"
+#include "core/skin/package_writer.h"
 
 namespace {
 

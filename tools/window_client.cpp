@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/tray_balloon_request.h"
-#include "platform/user_window_table.h"
-#include "platform/window_directory.h"
-#include "platform/window_queries.h"
-#include "platform/window_table_messages.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_directory.h"
+#include "platform/window_table/window_queries.h"
+#include "platform/window_table/window_table_messages.h"
 #include "tools/tool_numbers.h"
 
 namespace {

@@ -11,21 +11,21 @@
 #include <thread>
 
 #include "base/thread_registry.h"
-#include "core/file_copy.h"
-#include "core/file_read.h"
-#include "core/folder_tree.h"
-#include "core/game_process.h"
-#include "core/json_text.h"
-#include "core/launcher_context.h"
-#include "core/launcher_folders.h"
-#include "core/md5.h"
-#include "core/patch_extension.h"
-#include "core/path_text.h"
-#include "core/pending_updates.h"
-#include "core/safe_names.h"
-#include "core/thread_ids.h"
-#include "core/version_map_io.h"
-#include "core/window_messages.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
+#include "core/files/file_copy.h"
+#include "core/files/file_read.h"
+#include "core/files/folder_tree.h"
+#include "core/files/launcher_folders.h"
+#include "core/files/md5.h"
+#include "core/files/path_text.h"
+#include "core/files/safe_names.h"
+#include "core/game/game_process.h"
+#include "core/startup/pending_updates.h"
+#include "core/startup/thread_ids.h"
+#include "core/text/json_text.h"
+#include "core/versions/patch_extension.h"
+#include "core/versions/version_map_io.h"
 #include "download/download_manager.h"
 #include "platform/busy_files.h"
 #include "platform/system_error.h"
@@ -34,12 +34,12 @@
 #include "update/enter_game_state.h"
 #include "update/error_kind.h"
 #include "update/file_unlock.h"
-#include "update/in_memory_patcher.h"
-#include "update/patch_abort_flag.h"
-#include "update/patch_format.h"
+#include "update/patch/in_memory_patcher.h"
+#include "update/patch/patch_abort_flag.h"
+#include "update/patch/patch_format.h"
+#include "update/patch/streaming_patcher.h"
 #include "update/state_clock.h"
 #include "update/state_forwarding.h"
-#include "update/streaming_patcher.h"
 
 namespace {
 
@@ -592,10 +592,10 @@ void EnterGameAfterSkinReload() {
   // Only the launcher check that asked for the reload ends here; a check
   // the player started while the skin reloaded owns the machine now.
   const State* current = context.CurrentState();
-  const bool waitingLauncherStep =
-      current != nullptr && current->mode == StateMode::LauncherFiles &&
-      (current->TypeId() == StateTypeId::CheckVersion ||
-       current->TypeId() == StateTypeId::ApplyUpdate);
+  const bool waitingLauncherStep = current != nullptr &&
+                                   current->mode == StateMode::LauncherFiles &&
+                                   (current->TypeId() == StateTypeId::CheckVersion ||
+                                    current->TypeId() == StateTypeId::ApplyUpdate);
   if (current != nullptr && !waitingLauncherStep) return;
   context.ChangeState(std::make_unique<EnterGameState>());
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/apply_list.h"
-#include "core/state.h"
+#include "core/context/state.h"
+#include "core/versions/apply_list.h"
 
 class BusyFiles;
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
+#include "core/context/launcher_context.h"
+#include "core/startup/thread_ids.h"
 #include "update/enter_game_state.h"
 #include "update/exception_state.h"
 

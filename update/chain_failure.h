@@ -4,7 +4,7 @@
 // player's business. Worker thread.
 #pragma once
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 // Hands the successor to ChangeState; the failed state is deleted inside,
 // so this is its caller's last act.

@@ -1,10 +1,10 @@
 #include "update/chain_files.h"
 
-#include "core/file_write.h"
-#include "core/folder_tree.h"
-#include "core/launcher_context.h"
-#include "core/launcher_folders.h"
-#include "core/path_text.h"
+#include "core/context/launcher_context.h"
+#include "core/files/file_write.h"
+#include "core/files/folder_tree.h"
+#include "core/files/launcher_folders.h"
+#include "core/files/path_text.h"
 
 std::string GameFolder() {
   return NormalizeDirPath(LauncherContext::Instance().settings.Get().gamePath, false);

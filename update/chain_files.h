@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 struct ChainFiles {
   std::string localKey;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 class CheckVersionState : public State {
  public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 class DownloadFilesState : public State {
  public:

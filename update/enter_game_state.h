@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 class EnterGameState : public State {
  public:

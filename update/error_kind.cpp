@@ -1,6 +1,6 @@
 #include "update/error_kind.h"
 
-#include "core/language_strings.h"
+#include "core/language/language_strings.h"
 
 namespace {
 

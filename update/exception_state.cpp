@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
-#include "core/window_messages.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
+#include "core/startup/thread_ids.h"
 #include "update/state_error_dialog.h"
 
 ExceptionState::ExceptionState(int32_t failedErrorCode, std::string failedErrorText,

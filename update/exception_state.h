@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 class ExceptionState : public State {
  public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/thread_registry.h"
-#include "core/thread_ids.h"
+#include "core/startup/thread_ids.h"
 #include "platform/file_holders.h"
 
 bool UnlockByRestartManager(const std::string& file, const std::string& folder,

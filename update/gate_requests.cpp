@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/device_id.h"
-#include "core/json_text.h"
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
+#include "core/machine/device_id.h"
+#include "core/text/json_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 enum class PreDownloadStep : int32_t {
   None = 0,

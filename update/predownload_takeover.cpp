@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "base/thread_registry.h"
-#include "core/file_copy.h"
-#include "core/folder_tree.h"
-#include "core/md5.h"
-#include "core/path_text.h"
-#include "core/safe_names.h"
-#include "core/thread_ids.h"
+#include "core/files/file_copy.h"
+#include "core/files/folder_tree.h"
+#include "core/files/md5.h"
+#include "core/files/path_text.h"
+#include "core/files/safe_names.h"
+#include "core/startup/thread_ids.h"
 #include "download/download_manager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 class PrepareState : public State {
  public:

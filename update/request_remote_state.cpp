@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
-#include "core/version_map_io.h"
-#include "core/window_messages.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
+#include "core/startup/thread_ids.h"
+#include "core/versions/version_map_io.h"
 #include "download/download_manager.h"
 #include "update/chain_failure.h"
 #include "update/chain_files.h"

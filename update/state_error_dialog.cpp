@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/thread_registry.h"
-#include "core/language_strings.h"
-#include "core/launcher_context.h"
-#include "core/text_utils.h"
-#include "core/thread_ids.h"
+#include "core/context/launcher_context.h"
+#include "core/language/language_strings.h"
+#include "core/startup/thread_ids.h"
+#include "core/text/text_utils.h"
 #include "telemetry/telemetry_posters.h"
 
 namespace {

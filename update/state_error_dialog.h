@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 // The code (when not 0) and a line feed, errorText, then "(" errorDetail ")"
 // when there is a detail.

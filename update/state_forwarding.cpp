@@ -1,8 +1,8 @@
 #include "update/state_forwarding.h"
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
+#include "core/context/launcher_context.h"
+#include "core/startup/thread_ids.h"
 #include "download/download_manager.h"
 
 namespace {

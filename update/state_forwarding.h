@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 // The user value a state passes with its requests.
 constexpr uint32_t UserValueOf(StateTypeId type) { return static_cast<uint32_t>(type); }

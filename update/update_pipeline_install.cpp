@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
 #include "update/pre_download_state.h"
 #include "update/prepare_state.h"
 

@@ -1,4 +1,4 @@
-#include "core/apply_list.h"
+#include "core/versions/apply_list.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
 #include "recording_state.h"
 
 namespace coretest {

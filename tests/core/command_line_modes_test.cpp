@@ -1,4 +1,4 @@
-#include "core/command_line_modes.h"
+#include "core/startup/command_line_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_package.h"
-#include "core/kit_language.h"
-#include "core/launcher_context.h"
-#include "core/resource_store.h"
-#include "core/skin_package.h"
+#include "core/context/launcher_context.h"
+#include "core/language/kit_language.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/resource_store.h"
+#include "core/skin/skin_package.h"
 #include "skin_test_folder.h"
 
 // Found by argument lookup, so beside LinkRecord rather than in the

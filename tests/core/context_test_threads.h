@@ -11,8 +11,8 @@
 
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
+#include "core/context/launcher_context.h"
+#include "core/startup/thread_ids.h"
 
 namespace coretest {
 

@@ -1,4 +1,4 @@
-#include "core/disk_space_check.h"
+#include "core/settings/disk_space_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
-#include "core/launcher_folders.h"
-#include "core/thread_ids.h"
-#include "core/volume_info.h"
+#include "core/files/launcher_folders.h"
+#include "core/files/volume_info.h"
+#include "core/startup/thread_ids.h"
 #include "settings_test_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/window_table.h"
+#include "platform/window_table/window_table.h"
 
 namespace coretest {
 

@@ -1,4 +1,4 @@
-#include "core/file_copy.h"
+#include "core/files/file_copy.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

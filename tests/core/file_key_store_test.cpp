@@ -1,4 +1,4 @@
-#include "core/file_key_store.h"
+#include "core/settings/file_key_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/autostart_entry.h"
-#include "core/json_text.h"
-#include "core/registry_values.h"
 #include "core/scoped_env.h"
 #include "core/scratch_folder.h"
+#include "core/settings/autostart_entry.h"
+#include "core/settings/registry_values.h"
+#include "core/text/json_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/file_read.h"
+#include "core/files/file_read.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/file_write.h"
+#include "core/files/file_write.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

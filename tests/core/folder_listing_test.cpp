@@ -1,4 +1,4 @@
-#include "core/folder_listing.h"
+#include "core/files/folder_listing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/folder_tree.h"
+#include "core/files/folder_tree.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/font_installer.h"
+#include "core/fonts/font_installer.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "core/fake_key_store.h"
-#include "core/font_tables.h"
 #include "core/fontconfig_sandbox.h"
-#include "core/json_text.h"
-#include "core/kit_font_faces.h"
+#include "core/fonts/font_tables.h"
+#include "core/fonts/kit_font_faces.h"
 #include "core/scoped_env.h"
 #include "core/scratch_folder.h"
+#include "core/text/json_text.h"
 #include "platform/process_launcher.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/game_arguments.h"
+#include "core/game/game_arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/game_process.h"
+#include "core/game/game_process.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
 #include "core/scratch_folder.h"
 #include "platform/named_lock.h"
 #include "support/temp_runtime_folder.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
 #include "core/scratch_folder.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "core/context/launcher_context.h"
 #include "core/fake_window_table.h"
-#include "core/launcher_context.h"
-#include "platform/user_window_table.h"
-#include "platform/window_host.h"
-#include "platform/window_table_messages.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_host.h"
+#include "platform/window_table/window_table_messages.h"
 #include "support/temp_runtime_folder.h"
 
 namespace {

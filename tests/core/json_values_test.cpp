@@ -1,10 +1,10 @@
-#include "core/json_values.h"
+#include "core/text/json_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_package.h"
-#include "core/kit_language.h"
-#include "core/language_strings.h"
-#include "core/static_tables.h"
-#include "core/zip_archive.h"
+#include "core/language/kit_language.h"
+#include "core/language/language_strings.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/static_tables.h"
+#include "core/skin/zip_archive.h"
 
 namespace {
 

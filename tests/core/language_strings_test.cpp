@@ -1,4 +1,4 @@
-#include "core/language_strings.h"
+#include "core/language/language_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/language_lookup.h"
+#include "core/language/language_lookup.h"
 #include "skin_test_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "context_test_threads.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
 #include "fake_window_table.h"
 #include "recording_state.h"
 

@@ -1,4 +1,4 @@
-#include "core/launcher_context_config.h"
+#include "core/context/launcher_context_config.h"
 
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/json_text.h"
-#include "core/launcher_folders.h"
-#include "core/registry_values.h"
+#include "core/files/launcher_folders.h"
+#include "core/settings/registry_values.h"
+#include "core/text/json_text.h"
 #include "fake_key_store.h"
 #include "settings_test_folder.h"
 

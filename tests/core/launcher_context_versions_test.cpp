@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/launcher_context.h"
-#include "core/version_map.h"
+#include "core/context/launcher_context.h"
+#include "core/versions/version_map.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/launcher_folders.h"
+#include "core/files/launcher_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/link_urls.h"
+#include "core/game/link_urls.h"
 
 #include <gtest/gtest.h>
 

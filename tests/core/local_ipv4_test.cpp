@@ -1,4 +1,4 @@
-#include "core/local_ipv4.h"
+#include "core/machine/local_ipv4.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/locale_language.h"
+#include "core/settings/locale_language.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "core/machine_values.h"
+#include "core/machine/machine_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The start and end order of the two threads, with recording services.
-#include "core/main_thread.h"
+#include "core/startup/main_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/thread_registry.h"
-#include "core/launcher_context.h"
-#include "core/thread_ids.h"
+#include "core/context/launcher_context.h"
+#include "core/startup/thread_ids.h"
 #include "scratch_folder.h"
 
 namespace coretest {

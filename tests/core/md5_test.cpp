@@ -1,4 +1,4 @@
-#include "core/md5.h"
+#include "core/files/md5.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

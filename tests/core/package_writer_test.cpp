@@ -1,4 +1,4 @@
-#include "core/package_writer.h"
+#include "core/skin/package_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_package.h"
-#include "core/file_read.h"
-#include "core/md5.h"
-#include "core/zip_archive.h"
+#include "core/files/file_read.h"
+#include "core/files/md5.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/zip_archive.h"
 #include "scratch_folder.h"
 
 namespace {

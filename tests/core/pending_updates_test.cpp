@@ -1,4 +1,4 @@
-#include "core/pending_updates.h"
+#include "core/startup/pending_updates.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/json_text.h"
 #include "core/scratch_folder.h"
+#include "core/text/json_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "core/context/state.h"
 
 namespace coretest {
 
@@ -18,7 +18,9 @@ class RecordingState : public State {
   ~RecordingState() override { log_->push_back(name_ + ".deleted"); }
 
   StateTypeId TypeId() const override { return type_; }
-  void Enter(State* previous) override { log_->push_back(name_ + ".Enter(" + Name(previous) + ")"); }
+  void Enter(State* previous) override {
+    log_->push_back(name_ + ".Enter(" + Name(previous) + ")");
+  }
   void Process() override { log_->push_back(name_ + ".Process"); }
   void Exit(State* next) override { log_->push_back(name_ + ".Exit(" + Name(next) + ")"); }
 

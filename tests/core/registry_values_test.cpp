@@ -1,4 +1,4 @@
-#include "core/registry_values.h"
+#include "core/settings/registry_values.h"
 
 #include <gtest/gtest.h>
 

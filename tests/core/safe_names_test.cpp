@@ -1,4 +1,4 @@
-#include "core/safe_names.h"
+#include "core/files/safe_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The launcher's side of the hand-over, with a script standing in for the
 // programs it starts. The helper itself runs in the end-to-end tests.
-#include "core/self_update.h"
+#include "core/startup/self_update.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line_values.h"
-#include "core/file_read.h"
-#include "core/language_lookup.h"
-#include "core/launcher_context.h"
-#include "core/static_tables.h"
+#include "core/context/launcher_context.h"
+#include "core/files/file_read.h"
+#include "core/language/language_lookup.h"
+#include "core/skin/static_tables.h"
+#include "core/startup/command_line_values.h"
 #include "scratch_folder.h"
 
 namespace coretest {

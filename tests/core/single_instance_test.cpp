@@ -1,4 +1,4 @@
-#include "core/single_instance.h"
+#include "core/startup/single_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include "core/window_messages.h"
-#include "platform/user_window_table.h"
-#include "platform/window_host.h"
-#include "platform/window_table_messages.h"
+#include "core/context/window_messages.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_host.h"
+#include "platform/window_table/window_table_messages.h"
 #include "support/temp_runtime_folder.h"
 
 namespace {

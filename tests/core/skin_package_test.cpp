@@ -1,14 +1,14 @@
-#include "core/skin_package.h"
+#include "core/skin/skin_package.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "core/builtin_package.h"
-#include "core/package_writer.h"
-#include "core/resource_store.h"
-#include "core/zip_archive.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/package_writer.h"
+#include "core/skin/resource_store.h"
+#include "core/skin/zip_archive.h"
 #include "skin_test_folder.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_read.h"
-#include "core/kit_language.h"
-#include "core/language_strings.h"
-#include "core/launcher_context.h"
-#include "core/resource_store.h"
+#include "core/context/launcher_context.h"
+#include "core/files/file_read.h"
+#include "core/language/kit_language.h"
+#include "core/language/language_strings.h"
+#include "core/skin/resource_store.h"
 #include "scratch_folder.h"
 
 namespace coretest {

@@ -1,4 +1,4 @@
-#include "core/text_format.h"
+#include "core/language/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/text_utils.h"
+#include "core/text/text_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/patch_extension.h"
+#include "core/versions/patch_extension.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/utf16_length.h"
+#include "core/text/utf16_length.h"
 
 #include <gtest/gtest.h>
 

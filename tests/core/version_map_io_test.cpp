@@ -1,4 +1,4 @@
-#include "core/version_map_io.h"
+#include "core/versions/version_map_io.h"
 
 #include <gtest/gtest.h>
 #include <json/value.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/version_text.h"
+#include "core/versions/version_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/volume_info.h"
+#include "core/files/volume_info.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

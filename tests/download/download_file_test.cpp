@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
 #include "download/engine_fixture.h"
 #include "download/fake_content_server.h"
 #include "download/resume_cfg.h"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/file_read.h"
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
+#include "core/files/file_read.h"
 #include "core/scratch_folder.h"
 #include "download/download_manager.h"
 #include "download/fake_content_server.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/md5.h"
+#include "core/files/md5.h"
 
 namespace dltest {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/file_read.h"
+#include "core/files/file_read.h"
 #include "core/scratch_folder.h"
 #include "download/fake_content_server.h"
 #include "download/resume_cfg.h"

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "base/thread_registry.h"
-#include "core/context_services.h"
-#include "core/launcher_context.h"
-#include "core/main_thread.h"
+#include "core/context/context_services.h"
+#include "core/context/launcher_context.h"
 #include "core/scratch_folder.h"
-#include "core/thread_ids.h"
+#include "core/startup/main_thread.h"
+#include "core/startup/thread_ids.h"
 #include "download/download_engine_install.h"
 #include "download/download_manager.h"
 #include "download/fake_content_server.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/file_read.h"
+#include "core/files/file_read.h"
 #include "core/scratch_folder.h"
 
 namespace {

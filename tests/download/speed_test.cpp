@@ -2,7 +2,7 @@
 // to telemetry and the download record, on a clock the test moves.
 #include <gtest/gtest.h>
 
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
 #include "download/engine_fixture.h"
 
 namespace dltest {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 #include "support/child_process.h"
 
 namespace {

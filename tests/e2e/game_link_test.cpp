@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
 #include "e2e/fake_game_record.h"
-#include "platform/user_window_table.h"
-#include "platform/window_host.h"
-#include "platform/window_table_messages.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_host.h"
+#include "platform/window_table/window_table_messages.h"
 #include "support/child_process.h"
 #include "support/temp_runtime_folder.h"
 

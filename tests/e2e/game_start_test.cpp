@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/command_line_values.h"
-#include "core/game_process.h"
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
+#include "core/game/game_process.h"
+#include "core/startup/command_line_values.h"
 #include "e2e/fake_game_record.h"
 #include "support/child_process.h"
 #include "support/temp_runtime_folder.h"

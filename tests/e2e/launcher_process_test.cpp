@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/md5.h"
+#include "core/files/md5.h"
 #include "platform/named_lock.h"
 #include "support/child_process.h"
 
@@ -190,8 +190,8 @@ TEST_F(LauncherProcessTest, SigtermEndsInOrderAndWritesTheDownloadRecord) {
   ASSERT_TRUE(testsupport::WaitUntil([] { return NamedLock::IsHeld("_ZEB_LAUNCHER_TW"); }, 10s));
   // The start-up load has written the settings by the time the lock is held
   // and the threads run; give it the moment it needs.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return fs::exists(folder_ / "save/EnvConfig.json"); },
-                                     10s));
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return fs::exists(folder_ / "save/EnvConfig.json"); }, 10s));
   fs::remove(folder_ / "save/Log.json");
   launcher->Signal(SIGTERM);
   EXPECT_EQ(launcher->WaitForExit(5s), 0);

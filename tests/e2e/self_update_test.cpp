@@ -3,7 +3,7 @@
 // holds the instance lock, starts the helper through
 // LaunchSelfUpdateHelper and exits; the helper is its copy
 // launcher_temp.exe running RunReplaceMode.
-#include "core/self_update.h"
+#include "core/startup/self_update.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/json_text.h"
-#include "core/launcher_folders.h"
-#include "core/md5.h"
+#include "core/files/launcher_folders.h"
+#include "core/files/md5.h"
 #include "core/scoped_env.h"
+#include "core/text/json_text.h"
 #include "platform/named_lock.h"
 #include "platform/process_launcher.h"
 

@@ -1,4 +1,4 @@
-#include "platform/peer_credentials.h"
+#include "platform/window_table/peer_credentials.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/local_socket.h"
+#include "platform/window_table/local_socket.h"
 
 namespace {
 

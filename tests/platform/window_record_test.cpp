@@ -1,4 +1,4 @@
-#include "platform/window_record.h"
+#include "platform/window_table/window_record.h"
 
 #include <gtest/gtest.h>
 

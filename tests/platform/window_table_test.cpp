@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/user_window_table.h"
-#include "platform/window_directory.h"
-#include "platform/window_host.h"
-#include "platform/window_table_messages.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_directory.h"
+#include "platform/window_table/window_host.h"
+#include "platform/window_table/window_table_messages.h"
 #include "support/temp_runtime_folder.h"
 
 namespace {

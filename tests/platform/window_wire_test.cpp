@@ -1,4 +1,4 @@
-#include "platform/window_wire.h"
+#include "platform/window_table/window_wire.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/builtin_package.h"
-#include "core/resource_store.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/resource_store.h"
 #include "ui/kit/attribute_text.h"
 #include "ui/kit/button.h"
 #include "ui/kit/check_box.h"

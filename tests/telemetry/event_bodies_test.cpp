@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 #include "telemetry/telemetry_builders.h"
 #include "telemetry/telemetry_fixture.h"
 

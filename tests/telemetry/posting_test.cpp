@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 #include "download/download_manager.h"
 #include "telemetry/telemetry_fixture.h"
 #include "telemetry/telemetry_install.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/device_id.h"
-#include "core/machine_values.h"
+#include "core/machine/device_id.h"
+#include "core/machine/machine_values.h"
 #include "platform/machine_guid.h"
 #include "telemetry/telemetry_reading.h"
 

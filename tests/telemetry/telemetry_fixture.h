@@ -13,7 +13,7 @@
 
 #include "base/thread_registry.h"
 #include "core/context_test_threads.h"
-#include "core/kit_language.h"
+#include "core/language/kit_language.h"
 #include "core/scratch_folder.h"
 #include "download/download_manager.h"
 #include "telemetry/loopback_sink.h"

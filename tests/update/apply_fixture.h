@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/version_map.h"
+#include "core/versions/version_map.h"
 #include "download/download_manager.h"
 #include "download/fake_content_server.h"
 #include "fake_update_servers.h"

@@ -12,11 +12,11 @@
 
 #include "apply_fixture.h"
 #include "base/manual_clock.h"
-#include "core/apply_list.h"
-#include "core/json_text.h"
-#include "core/patch_extension.h"
-#include "core/version_map_io.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
+#include "core/text/json_text.h"
+#include "core/versions/apply_list.h"
+#include "core/versions/patch_extension.h"
+#include "core/versions/version_map_io.h"
 #include "update/error_kind.h"
 
 namespace updtest {

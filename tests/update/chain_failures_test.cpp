@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 #include "pipeline_harness.h"
 
 namespace updtest {

@@ -3,9 +3,9 @@
 // question, and whether a patch list is asked for.
 #include <gtest/gtest.h>
 
-#include "core/apply_list.h"
-#include "core/version_map_io.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
+#include "core/versions/apply_list.h"
+#include "core/versions/version_map_io.h"
 #include "state_fixture.h"
 #include "update/check_version_state.h"
 #include "update/request_remote_state.h"

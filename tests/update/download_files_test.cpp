@@ -3,9 +3,9 @@
 // that no content server means failure.
 #include <gtest/gtest.h>
 
-#include "core/md5.h"
-#include "core/patch_extension.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
+#include "core/files/md5.h"
+#include "core/versions/patch_extension.h"
 #include "download/resume_cfg.h"
 #include "state_fixture.h"
 #include "update/download_files_state.h"

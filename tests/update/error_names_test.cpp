@@ -1,7 +1,7 @@
 // Error names for details and trace lines, and the occupied-file head.
 #include <gtest/gtest.h>
 
-#include "core/language_strings.h"
+#include "core/language/language_strings.h"
 #include "update/error_kind.h"
 
 namespace updtest {

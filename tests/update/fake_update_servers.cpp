@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include "core/json_text.h"
+#include "core/text/json_text.h"
 #include "download/test_certificates.h"
 
 namespace updtest {

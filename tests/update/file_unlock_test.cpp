@@ -14,7 +14,7 @@
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
 #include "core/scratch_folder.h"
-#include "core/thread_ids.h"
+#include "core/startup/thread_ids.h"
 #include "platform/file_holders.h"
 #include "support/child_process.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/md5.h"
+#include "core/files/md5.h"
 #include "download/resume_cfg.h"
 #include "pipeline_harness.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/device_id.h"
-#include "core/launcher_context.h"
+#include "core/context/launcher_context.h"
+#include "core/machine/device_id.h"
 
 namespace updtest {
 namespace {

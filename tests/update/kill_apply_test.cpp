@@ -9,14 +9,12 @@
 #include <filesystem>
 
 #include "apply_fixture.h"
-#include "core/apply_list.h"
-#include "core/json_text.h"
-#include "core/md5.h"
+#include "core/files/md5.h"
 #include "core/scratch_folder.h"
+#include "core/text/json_text.h"
+#include "core/versions/apply_list.h"
 #include "support/child_process.h"
 #include "support/temp_runtime_folder.h"
-
-#ifdef UPDATE_DRIVER
 
 namespace updtest {
 namespace {
@@ -133,5 +131,3 @@ TEST_F(KillApplyTest, AnApplyKilledMidwayCompletesWhenTheLauncherStartsAgain) {
 
 }  // namespace
 }  // namespace updtest
-
-#endif  // UPDATE_DRIVER

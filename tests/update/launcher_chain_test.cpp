@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
 #include "pipeline_harness.h"
 
 namespace updtest {

@@ -1,7 +1,7 @@
 // Both container readers on the same files: the whole-patch reader of the
 // in-memory applier and the on-demand stream of the streaming applier
 // must accept and refuse the same containers with the same codes.
-#include "update/patch_container.h"
+#include "update/patch/patch_container.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "update/patch/patch_stream.h"
 #include "update/patch_fixture.h"
-#include "update/patch_stream.h"
 
 namespace {
 

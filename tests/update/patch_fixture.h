@@ -15,8 +15,8 @@
 
 #include "core/scratch_folder.h"
 #include "support/child_process.h"
-#include "update/in_memory_patcher.h"
-#include "update/streaming_patcher.h"
+#include "update/patch/in_memory_patcher.h"
+#include "update/patch/streaming_patcher.h"
 
 namespace patchtest {
 

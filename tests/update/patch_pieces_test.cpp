@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include "update/in_memory_patcher.h"
-#include "update/patch_abort_flag.h"
+#include "update/patch/in_memory_patcher.h"
+#include "update/patch/patch_abort_flag.h"
 #include "update/patch_fixture.h"
 
 namespace {

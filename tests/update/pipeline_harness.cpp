@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/disk_space_check.h"
-#include "core/file_read.h"
-#include "core/language_strings.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
+#include "core/files/file_read.h"
+#include "core/language/language_strings.h"
+#include "core/settings/disk_space_check.h"
 #include "download/download_engine_install.h"
 #include "download/download_manager.h"
 #include "telemetry/telemetry_install.h"

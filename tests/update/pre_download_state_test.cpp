@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "apply_fixture.h"
+#include "core/context/window_messages.h"
 #include "core/fake_window_table.h"
-#include "core/json_text.h"
-#include "core/language_strings.h"
-#include "core/window_messages.h"
+#include "core/language/language_strings.h"
+#include "core/text/json_text.h"
 
 namespace updtest {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json_text.h"
-#include "core/md5.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
+#include "core/files/md5.h"
+#include "core/text/json_text.h"
 #include "state_fixture.h"
 #include "update/pre_download_state.h"
 

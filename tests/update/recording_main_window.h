@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/thread_registry.h"
-#include "core/context_services.h"
-#include "core/thread_ids.h"
+#include "core/context/context_services.h"
+#include "core/startup/thread_ids.h"
 
 namespace updtest {
 

@@ -13,17 +13,15 @@
 #include <filesystem>
 
 #include "apply_fixture.h"
-#include "core/apply_list.h"
-#include "core/json_text.h"
-#include "core/md5.h"
+#include "core/context/window_messages.h"
+#include "core/files/md5.h"
 #include "core/scoped_env.h"
-#include "core/window_messages.h"
+#include "core/text/json_text.h"
+#include "core/versions/apply_list.h"
 #include "e2e/fake_game_record.h"
 #include "support/temp_runtime_folder.h"
 #include "update/apply_update_state.h"
 #include "update/pre_download_state.h"
-
-#ifdef UPDATE_TOOLS_DIR
 
 namespace updtest {
 namespace {
@@ -268,7 +266,6 @@ TEST_F(WholeRoadTest, AGameFileHeldFromOutsideNamesItsHolderAndTheRetryCompletes
   ExpectInstalled(buildN1);
 }
 
-#ifdef UPDATE_LAUNCHER_EXE
 // The launcher's own update: the program, a web-view file and a font wait
 // for the hand-over; the prompt's confirm closes the window and starts the
 // helper (the real launcher's "replace" mode), which puts them in place.
@@ -312,9 +309,6 @@ TEST_F(WholeRoadTest, TheLauncherUpdatesItselfThroughTheHandOver) {
   EXPECT_EQ(ReadFile(harness_.LauncherFile("data/fonts/LomaN.ttf")), "new font");
   EXPECT_FALSE(Exists(harness_.LauncherFile("update/cef_update.txt")));
 }
-#endif  // UPDATE_LAUNCHER_EXE
 
 }  // namespace
 }  // namespace updtest
-
-#endif  // UPDATE_TOOLS_DIR

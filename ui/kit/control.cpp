@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "base/thread_registry.h"
-#include "core/kit_language.h"
-#include "core/language_strings.h"
-#include "core/resource_store.h"
-#include "core/static_tables.h"
-#include "core/thread_ids.h"
+#include "core/language/kit_language.h"
+#include "core/language/language_strings.h"
+#include "core/skin/resource_store.h"
+#include "core/skin/static_tables.h"
+#include "core/startup/thread_ids.h"
 #include "ui/kit/attribute_text.h"
 #include "ui/kit/box.h"
 #include "ui/kit/dpi_scale.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
-#include "core/resource_store.h"
+#include "core/skin/resource_store.h"
 #include "ui/kit/kit_font.h"
 
 namespace ui {

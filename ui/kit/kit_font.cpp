@@ -4,7 +4,7 @@
 #include <map>
 #include <optional>
 
-#include "core/kit_font_faces.h"
+#include "core/fonts/kit_font_faces.h"
 #include "ui/kit/dpi_scale.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "core/resource_store.h"
+#include "core/skin/resource_store.h"
 
 namespace ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window_handle.h"
+#include "platform/window_table/window_handle.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/kit_input.h"
 

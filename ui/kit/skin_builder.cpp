@@ -2,7 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "core/resource_store.h"
+#include "core/skin/resource_store.h"
 #include "ui/kit/button.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/edit.h"

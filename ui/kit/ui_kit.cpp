@@ -1,9 +1,9 @@
 #include "ui/kit/ui_kit.h"
 
 #include "base/thread_registry.h"
-#include "core/kit_language.h"
-#include "core/resource_store.h"
-#include "core/thread_ids.h"
+#include "core/language/kit_language.h"
+#include "core/skin/resource_store.h"
+#include "core/startup/thread_ids.h"
 #include "ui/kit/dpi_scale.h"
 #include "ui/kit/geometry.h"
 #include "ui/kit/global_tables.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/thread_registry.h"
-#include "core/thread_ids.h"
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
+#include "core/startup/thread_ids.h"
 #include "ui/kit/attribute_text.h"
 #include "ui/kit/dpi_scale.h"
 #include "ui/kit/edit.h"

@@ -14,7 +14,7 @@
 
 #include "base/support_weak_callback.h"
 #include "base/time_delta.h"
-#include "platform/window_handle.h"
+#include "platform/window_table/window_handle.h"
 #include "ui/kit/box.h"
 #include "ui/kit/kit_input.h"
 #include "ui/kit/native_window.h"

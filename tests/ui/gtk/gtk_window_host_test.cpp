@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/thread_registry.h"
-#include "core/kit_font_faces.h"
-#include "core/thread_ids.h"
+#include "core/fonts/kit_font_faces.h"
+#include "core/startup/thread_ids.h"
 #include "support/temp_runtime_folder.h"
 #include "ui/gtk/xvfb_session.h"
 #include "ui/kit/edit.h"

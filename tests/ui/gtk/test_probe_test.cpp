@@ -9,9 +9,9 @@
 
 #include "base/manual_loop.h"
 #include "base/thread_registry.h"
-#include "core/json_text.h"
-#include "core/kit_font_faces.h"
-#include "core/thread_ids.h"
+#include "core/fonts/kit_font_faces.h"
+#include "core/startup/thread_ids.h"
+#include "core/text/json_text.h"
 #include "ui/kit/paint/painter.h"
 #include "ui/kit/ui_kit.h"
 #include "ui/kit/window.h"

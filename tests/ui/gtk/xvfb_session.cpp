@@ -16,7 +16,7 @@
 
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
-#include "core/thread_ids.h"
+#include "core/startup/thread_ids.h"
 #include "support/child_process.h"
 #include "ui/kit/gtk/glib_message_pump.h"
 

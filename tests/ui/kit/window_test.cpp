@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/window_messages.h"
+#include "core/context/window_messages.h"
 #include "kit_test_env.h"
 
 namespace kittest {

@@ -11,9 +11,9 @@
 
 #include "base/manual_loop.h"
 #include "base/thread_registry.h"
-#include "core/kit_font_faces.h"
-#include "core/resource_store.h"
-#include "core/thread_ids.h"
+#include "core/fonts/kit_font_faces.h"
+#include "core/skin/resource_store.h"
+#include "core/startup/thread_ids.h"
 #include "ui/kit/button.h"
 #include "ui/kit/kit_font.h"
 #include "ui/kit/paint/cairo_kit_image.h"

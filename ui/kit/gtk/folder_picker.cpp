@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/thread_registry.h"
-#include "core/language_strings.h"
-#include "core/thread_ids.h"
+#include "core/language/language_strings.h"
+#include "core/startup/thread_ids.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/context_services.h"
+#include "core/context/context_services.h"
 
 namespace ui {
 

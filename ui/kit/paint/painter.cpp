@@ -3,7 +3,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
-#include "core/kit_font_faces.h"
+#include "core/fonts/kit_font_faces.h"
 #include "ui/kit/kit_font.h"
 #include "ui/kit/kit_image.h"
 #include "ui/kit/paint/cairo_kit_image.h"

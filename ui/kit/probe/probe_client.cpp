@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/json_text.h"
-#include "platform/user_window_table.h"
-#include "platform/window_table_messages.h"
+#include "core/text/json_text.h"
+#include "platform/window_table/user_window_table.h"
+#include "platform/window_table/window_table_messages.h"
 #include "ui/kit/probe/test_probe.h"
 
 namespace ui {

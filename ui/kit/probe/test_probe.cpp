@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "base/thread_registry.h"
-#include "core/json_text.h"
-#include "core/thread_ids.h"
-#include "platform/window_host.h"
-#include "platform/window_table_messages.h"
+#include "core/startup/thread_ids.h"
+#include "core/text/json_text.h"
+#include "platform/window_table/window_host.h"
+#include "platform/window_table/window_table_messages.h"
 #include "ui/kit/box.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/native_window.h"

@@ -1,6 +1,0 @@
-#include "core/command_line_values.h"
-
-CommandLineValues& CommandLine() {
-  static CommandLineValues values;
-  return values;
-}

@@ -1,0 +1,23 @@
+#include "core/context/state.h"
+
+#include <algorithm>
+
+#include "core/context/launcher_context.h"
+
+State::State() : State(StateMode::GameFiles) {}
+
+State::State(StateMode stateMode) : mode(stateMode) {
+  LauncherContext::Instance().errorShown = false;
+}
+
+std::string State::BuildPatchPath(const std::string& name) const {
+  const LauncherContext& context = LauncherContext::Instance();
+  std::string version;
+  if (mode == StateMode::LauncherFiles) {
+    version = context.launcherVersion.Get();
+    std::replace(version.begin(), version.end(), '.', '_');
+  } else {
+    version = context.localGameVersion.Get();
+  }
+  return "patchs/" + version + "/" + name;
+}

@@ -1,0 +1,89 @@
+#include "core/files/file_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/system_error.h"
+
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the error a late write may only show here.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool CopyBytes(int from, int to) {
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = read(from, buffer, sizeof(buffer));
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += put;
+    }
+  }
+}
+
+// The calling thread's error, never 0 once something failed.
+uint32_t Failure() {
+  const uint32_t error = syserr::LastError();
+  return error != 0 ? error : syserr::kGenFailure;
+}
+
+}  // namespace
+
+uint32_t CopyFileReplacing(std::string_view source, std::string_view target) {
+  const std::string from(source);
+  const std::string to(target);
+  Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (in.get() < 0) return Failure();
+  struct stat sourceInfo {};
+  if (fstat(in.get(), &sourceInfo) != 0) return Failure();
+  if (!S_ISREG(sourceInfo.st_mode)) return syserr::kAccessDenied;
+
+  mode_t mode = sourceInfo.st_mode & 07777;
+  struct stat targetInfo {};
+  if (lstat(to.c_str(), &targetInfo) == 0) {
+    if (S_ISDIR(targetInfo.st_mode)) return syserr::kAccessDenied;
+    if (S_ISREG(targetInfo.st_mode)) mode = targetInfo.st_mode & 07777;
+  }
+
+  std::string temporary = to + ".copy-XXXXXX";
+  Descriptor out(mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.get() < 0) return Failure();
+  uint32_t error = 0;
+  if (!CopyBytes(in.get(), out.get()) || fchmod(out.get(), mode) != 0 || fsync(out.get()) != 0) {
+    error = Failure();
+  }
+  if (!out.Close() && error == 0) error = Failure();
+  if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0) error = Failure();
+  if (error != 0) unlink(temporary.c_str());
+  return error;
+}

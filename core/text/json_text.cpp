@@ -1,0 +1,114 @@
+#include "core/text/json_text.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <exception>
+#include <memory>
+
+#include "core/files/file_read.h"
+#include "core/files/file_write.h"
+
+namespace {
+
+std::string WriteWith(const Json::StreamWriterBuilder& builder, const Json::Value& value) {
+  try {
+    return Json::writeString(builder, value);
+  } catch (const std::exception&) {
+    // Nothing valid is ever empty (null writes "null"), so callers can tell.
+    return {};
+  }
+}
+
+}  // namespace
+
+bool ParseJsonText(std::string_view text, Json::Value& root, std::string& errors) {
+  if (text.empty()) return false;
+  try {
+    const Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    std::string found;
+    // Too deep a nesting throws instead of reporting an error.
+    const bool ok = reader->parse(text.data(), text.data() + text.size(), &parsed, &found);
+    errors = std::move(found);
+    if (!ok || !errors.empty()) return false;
+    root = std::move(parsed);
+    return true;
+  } catch (const std::exception& error) {
+    errors = error.what();
+    return false;
+  }
+}
+
+bool FindJsonMember(const Json::Value& root, std::string_view name, Json::Value& out) {
+  if (!root.isObject()) return false;
+  // Object members iterate in byte order of their names.
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    const Json::Value& value = *it;
+    if (!value.isNull() && it.name() == name) {
+      out = value;
+      return true;
+    }
+    if (value.isArray()) {
+      for (const Json::Value& element : value) {
+        if (FindJsonMember(element, name, out)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::string JsonTextForm(const Json::Value& value) {
+  if (value.isArray() || value.isObject()) return JsonToCompactText(value);
+  // Every other type converts to text without throwing.
+  return value.asString();
+}
+
+bool JsonToStringList(const Json::Value& root, std::string_view name,
+                      std::vector<std::string>& out) {
+  out.clear();
+  Json::Value found;
+  if (!FindJsonMember(root, name, found)) return false;
+  if (found.isArray()) {
+    for (const Json::Value& element : found) out.push_back(JsonTextForm(element));
+  } else {
+    out.push_back(JsonTextForm(found));
+  }
+  return !out.empty();
+}
+
+std::string JsonToStyledText(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "\t";
+  return WriteWith(builder, value);
+}
+
+std::string JsonToCompactText(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  return WriteWith(builder, value);
+}
+
+bool WriteJsonFile(const Json::Value& value, std::string_view path) {
+  const std::string text = JsonToStyledText(value);
+  return !text.empty() && WriteTextFile(path, text);
+}
+
+bool ReadJsonStringList(std::string_view path, std::vector<std::string>& names) {
+  std::string text;
+  Json::Value root;
+  std::string errors;
+  if (!ReadTextFile(path, text) || !ParseJsonText(text, root, errors) || !root.isArray()) {
+    return false;
+  }
+  for (const Json::Value& element : root) names.push_back(JsonTextForm(element));
+  return true;
+}
+
+bool WriteJsonStringList(std::string_view path, const std::vector<std::string>& names) {
+  Json::Value list(Json::arrayValue);
+  for (const std::string& name : names) list.append(name);
+  return WriteJsonFile(list, path);
+}
