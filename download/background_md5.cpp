@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 
 #include "core/files/md5.h"
+#include "platform/fd_io.h"
 
 struct BackgroundMd5::Job {
   explicit Job(std::string file) : path(std::move(file)) {}
@@ -149,9 +149,7 @@ void BackgroundMd5::Run() {
     if (!job->failed) {
       if (job->fd < 0) job->fd = open(job->path.c_str(), O_RDONLY | O_CLOEXEC);
       if (job->fd >= 0) {
-        do {
-          got = pread(job->fd, buffer.get(), want, offset);
-        } while (got < 0 && errno == EINTR);
+        got = PreadSome(job->fd, buffer.get(), want, offset);
       }
       if (got > 0) job->context.Update(buffer.get(), static_cast<size_t>(got));
       // The front promised bytes the file does not hold: it was replaced.

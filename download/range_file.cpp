@@ -7,6 +7,7 @@
 
 #include "core/files/folder_tree.h"
 #include "core/files/path_text.h"
+#include "platform/fd_io.h"
 #include "platform/system_error.h"
 
 namespace {
@@ -62,17 +63,7 @@ void RangeFile::Close() {
 }
 
 uint32_t RangeFile::WriteAt(int64_t offset, const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = pwrite(fd_, bytes, size, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return syserr::LastError();
-    if (written == 0) return syserr::kDiskFull;
-    bytes += written;
-    offset += written;
-    size -= static_cast<size_t>(written);
-  }
-  return 0;
+  return PwriteAll(fd_, data, size, offset) ? 0 : syserr::LastError();
 }
 
 bool TouchEmptyFile(const std::string& path) {

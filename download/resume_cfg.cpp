@@ -11,6 +11,7 @@
 #include "core/files/folder_tree.h"
 #include "core/files/path_text.h"
 #include "core/text/json_text.h"
+#include "platform/fd_io.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ bool ReadCfg(std::string_view file, Json::Value& root) {
   if (!ReadTextFile(ResumeCfgPath(file), text)) return false;
   std::string errors;
   return ParseJsonText(text, root, errors);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
 }
 
 // Numbers that do not fit the data model are read as unusable rather than
@@ -98,7 +90,8 @@ bool SaveResumeCfg(std::string_view file, std::string_view md5,
     fd = create();
   }
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, JsonToStyledText(root));
+  const std::string text = JsonToStyledText(root);
+  bool ok = WriteAll(fd, text.data(), text.size());
   ok = close(fd) == 0 && ok;
   ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temporary.c_str());

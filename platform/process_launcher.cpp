@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/fd_io.h"
 #include "platform/system_error.h"
 
 extern char** environ;
@@ -65,10 +66,7 @@ class SpawnSetup {
 
 void ReapLater(pid_t pid) {
   try {
-    std::thread([pid] {
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    std::thread([pid] { RetryOnInterrupt([pid] { return waitpid(pid, nullptr, 0); }); }).detach();
   } catch (...) {
     // Without a thread the child stays a zombie until the launcher ends;
     // that is no reason to report a failed start.

@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/fd_io.h"
+
 namespace {
 
 int wakeFds[2] = {-1, -1};
@@ -24,8 +26,7 @@ void OnSignal(int signalNumber) {
 void Watch() {
   for (;;) {
     char byte = 0;
-    const ssize_t got = read(wakeFds[0], &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = ReadSome(wakeFds[0], &byte, 1);
     if (got <= 0 || byte == 0) return;  // 0: Stop asked us to end
     if (quitHandler) quitHandler();
   }

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "tools/patch_maker.h"
 
 extern char** environ;
@@ -89,9 +90,7 @@ int Diff(const std::string& oldPath, const std::string& newPath, const std::stri
     return Fail("cannot start bsdiff");
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return Fail("lost bsdiff");
-  }
+  if (RetryOnInterrupt([&] { return waitpid(pid, &status, 0); }) < 0) return Fail("lost bsdiff");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     unlink(temporary.c_str());
     return Fail("bsdiff failed");

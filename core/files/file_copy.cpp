@@ -4,50 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
+#include "platform/fd_io.h"
 #include "platform/system_error.h"
+#include "platform/unique_fd.h"
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the error a late write may only show here.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool CopyBytes(int from, int to) {
   char buffer[1 << 16];
   while (true) {
-    const ssize_t got = read(from, buffer, sizeof(buffer));
+    const ssize_t got = ReadSome(from, buffer, sizeof(buffer));
     if (got == 0) return true;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      done += put;
-    }
+    if (got < 0 || !WriteAll(to, buffer, static_cast<size_t>(got))) return false;
   }
 }
 
@@ -62,7 +32,7 @@ uint32_t Failure() {
 uint32_t CopyFileReplacing(std::string_view source, std::string_view target) {
   const std::string from(source);
   const std::string to(target);
-  Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (in.get() < 0) return Failure();
   struct stat sourceInfo {};
   if (fstat(in.get(), &sourceInfo) != 0) return Failure();
@@ -76,7 +46,7 @@ uint32_t CopyFileReplacing(std::string_view source, std::string_view target) {
   }
 
   std::string temporary = to + ".copy-XXXXXX";
-  Descriptor out(mkostemp(temporary.data(), O_CLOEXEC));
+  UniqueFd out(mkostemp(temporary.data(), O_CLOEXEC));
   if (out.get() < 0) return Failure();
   uint32_t error = 0;
   if (!CopyBytes(in.get(), out.get()) || fchmod(out.get(), mode) != 0 || fsync(out.get()) != 0) {

@@ -5,50 +5,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <limits>
 
+#include "platform/fd_io.h"
+#include "platform/unique_fd.h"
+
 namespace {
-
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 int OpenForReading(std::string_view path) {
   return open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-// Reads up to size bytes, retrying interrupted and partial reads; the
-// count read, or -1 on an error.
-int64_t ReadFully(int fd, uint8_t* data, uint64_t size) {
-  uint64_t done = 0;
-  while (done < size) {
-    const ssize_t got = read(fd, data + done, size - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<uint64_t>(got);
-  }
-  return static_cast<int64_t>(done);
-}
-
 }  // namespace
 
 bool ReadTextFile(std::string_view path, std::string& out) {
-  const ScopedFd fd(OpenForReading(path));
+  const UniqueFd fd(OpenForReading(path));
   return fd.get() >= 0 && ReadStreamToString(fd.get(), out);
 }
 
@@ -62,11 +34,8 @@ bool ReadStreamToString(int fd, std::string& out) {
     }
     char chunk[64 * 1024];
     for (;;) {
-      const ssize_t got = read(fd, chunk, sizeof chunk);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
+      const ssize_t got = ReadSome(fd, chunk, sizeof chunk);
+      if (got < 0) return false;
       if (got == 0) break;
       content.append(chunk, static_cast<size_t>(got));
     }
@@ -89,7 +58,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(int fd, uint64_t count) {
   }
   try {
     std::vector<uint8_t> buffer(static_cast<size_t>(count));
-    if (ReadFully(fd, buffer.data(), count) != static_cast<int64_t>(count)) return std::nullopt;
+    if (ReadUpTo(fd, buffer.data(), buffer.size()) != static_cast<ssize_t>(count))
+      return std::nullopt;
     return buffer;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -97,7 +67,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(int fd, uint64_t count) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path) {
-  const ScopedFd fd(OpenForReading(path));
+  const UniqueFd fd(OpenForReading(path));
   struct stat info {};
   if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return ReadWholeFile(fd.get(), static_cast<uint64_t>(info.st_size));

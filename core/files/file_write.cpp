@@ -9,19 +9,9 @@
 #include <exception>
 #include <string>
 
-namespace {
+#include "platform/fd_io.h"
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
+namespace {
 
 // A name no other writer in this or another process picks at the same
 // time; O_EXCL settles any remaining clash.
@@ -66,7 +56,7 @@ bool WriteReplacing(const std::string& target, std::string_view text) {
   if (stat(target.c_str(), &existing) == 0) {
     ok = fchmod(fd, existing.st_mode & 07777) == 0;
   }
-  ok = ok && WriteAll(fd, text) && fsync(fd) == 0;
+  ok = ok && WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
   // close reports errors of delayed writes on some file systems.
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;

@@ -4,8 +4,9 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
+
+#include "platform/fd_io.h"
 
 namespace {
 
@@ -59,11 +60,8 @@ bool FileMd5Hex(int fd, std::string& md5, int64_t& size) {
   Md5Context context;
   int64_t total = 0;
   for (;;) {
-    const ssize_t got = read(fd, buffer.get(), kReadSize);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const ssize_t got = ReadSome(fd, buffer.get(), kReadSize);
+    if (got < 0) return false;
     if (got == 0) break;
     context.Update(buffer.get(), static_cast<size_t>(got));
     total += got;

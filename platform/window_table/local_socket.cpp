@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/fd_io.h"
 #include "platform/window_table/peer_credentials.h"
 
 namespace {
@@ -84,8 +85,8 @@ int ConnectLocalSocket(const std::string& path, SocketDeadline deadline) {
 
 int AcceptLocalSocket(int listenFd) {
   for (;;) {
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0 && errno == EINTR) continue;
+    const int fd = RetryOnInterrupt(
+        [&] { return accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); });
     if (fd < 0) return -1;
     if (PeerIsThisUser(fd)) return fd;
     close(fd);
@@ -96,12 +97,12 @@ bool WriteAllUntil(int fd, const void* data, size_t size, SocketDeadline deadlin
   const auto* bytes = static_cast<const uint8_t*>(data);
   size_t done = 0;
   while (done < size) {
-    const ssize_t wrote = send(fd, bytes + done, size - done, MSG_NOSIGNAL);
+    const ssize_t wrote =
+        RetryOnInterrupt([&] { return send(fd, bytes + done, size - done, MSG_NOSIGNAL); });
     if (wrote > 0) {
       done += static_cast<size_t>(wrote);
       continue;
     }
-    if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT, deadline)) continue;
     return false;
   }
@@ -112,12 +113,11 @@ bool ReadExactUntil(int fd, void* data, size_t size, SocketDeadline deadline) {
   auto* bytes = static_cast<uint8_t*>(data);
   size_t done = 0;
   while (done < size) {
-    const ssize_t got = recv(fd, bytes + done, size - done, 0);
+    const ssize_t got = RetryOnInterrupt([&] { return recv(fd, bytes + done, size - done, 0); });
     if (got > 0) {
       done += static_cast<size_t>(got);
       continue;
     }
-    if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN && WaitFor(fd, POLLIN, deadline)) continue;
     return false;
   }

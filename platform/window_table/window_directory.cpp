@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/fd_io.h"
 #include "platform/runtime_folder.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -38,31 +40,16 @@ std::optional<WindowHandle> HandleOfFileName(std::string_view name) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.valid()) return std::nullopt;
   std::string text;
   char buffer[4096];
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof(buffer));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || text.size() + static_cast<size_t>(got) > kMaxRecordBytes) {
-      close(fd);
-      if (got == 0) return text;
-      return std::nullopt;
-    }
+    const ssize_t got = ReadSome(fd.get(), buffer, sizeof(buffer));
+    if (got == 0) return text;
+    if (got < 0 || text.size() + static_cast<size_t>(got) > kMaxRecordBytes) return std::nullopt;
     text.append(buffer, static_cast<size_t>(got));
   }
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
 }
 
 std::optional<WindowRecord> ReadRecordIfAlive(const std::string& folder, WindowHandle window) {
@@ -125,7 +112,8 @@ bool WriteWindowRecord(const std::string& folder, const WindowRecord& record) {
   const int fd =
       open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
-  const bool wrote = WriteAll(fd, FormatWindowRecord(record));
+  const std::string text = FormatWindowRecord(record);
+  const bool wrote = WriteAll(fd, text.data(), text.size());
   const bool closed = close(fd) == 0;
   if (!wrote || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());

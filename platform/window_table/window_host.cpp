@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/fd_io.h"
+#include "platform/unique_fd.h"
 #include "platform/window_table/local_socket.h"
 #include "platform/window_table/peer_credentials.h"
 #include "platform/window_table/window_directory.h"
@@ -28,20 +30,6 @@ constexpr size_t kMaxPendingConnections = 64;
 // A client that connects and then stalls is dropped after this.
 constexpr auto kRequestDeadline = std::chrono::seconds(5);
 constexpr auto kReplyDeadline = std::chrono::seconds(1);
-
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd) : fd_(fd) {}
-  ~OwnedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 WindowHandle NewHandle() {
   WindowHandle value = kNoWindow;
@@ -114,10 +102,10 @@ ReadOutcome ReadMore(PendingConnection& connection) {
     }
     const size_t have = connection.buffer.size();
     connection.buffer.resize(wanted);
-    const ssize_t got = recv(connection.fd, connection.buffer.data() + have, wanted - have, 0);
+    const ssize_t got = RetryOnInterrupt(
+        [&] { return recv(connection.fd, connection.buffer.data() + have, wanted - have, 0); });
     connection.buffer.resize(have + (got > 0 ? static_cast<size_t>(got) : 0));
     if (got > 0) continue;
-    if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN) return ReadOutcome::Incomplete;
     return ReadOutcome::Failed;
   }
@@ -255,7 +243,7 @@ class WindowHost::Impl {
   }
 
   void Deliver(PendingConnection connection) {
-    auto socket = std::make_shared<OwnedFd>(connection.fd);
+    auto socket = std::make_shared<UniqueFd>(connection.fd);
     const WireRequest& request = connection.request;
     if (request.target != record_.handle) {
       if (request.kind == WireKind::Send) WriteReply(socket->get(), WireStatus::NoSuchWindow, 0);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/files/file_read.h"
+#include "platform/fd_io.h"
+#include "platform/unique_fd.h"
 #include "update/patch/patch_container.h"
 #include "update/patch/patch_file_io.h"
 #include "update/patch/patch_format.h"
@@ -90,7 +92,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
                        const std::string& patchPath) {
   std::vector<uint8_t> patch;
   {
-    const PatchFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
     uint32_t osError = 0;
     if (patchFd.get() < 0 ||
         ReadPatchContainer(patchFd.get(), patch, osError) != ContainerResult::Ok) {
@@ -110,7 +112,7 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
       break;
   }
 
-  const PatchFd oldFd(open(oldPath.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd oldFd(open(oldPath.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat oldInfo {};
   std::optional<std::vector<uint8_t>> old;
   if (oldFd.get() >= 0 && fstat(oldFd.get(), &oldInfo) == 0 && !S_ISDIR(oldInfo.st_mode)) {
@@ -134,14 +136,14 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
     return -1;
   }
 
-  const PatchFd newFd(
+  const UniqueFd newFd(
       open(newPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, RebuiltFileMode(oldFd.get())));
   if (newFd.get() < 0) {
     std::printf("failed to write new file: %s", newPath.c_str());
     return -1;
   }
   size_t written = 0;
-  if (!WriteAll(newFd.get(), newBytes.get(), newSize, written)) {
+  if (!WriteAll(newFd.get(), newBytes.get(), newSize, &written)) {
     if (written == 0) {
       std::printf("failed to write to new file: %s", newPath.c_str());
     } else {

@@ -4,30 +4,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/fd_io.h"
 #include "platform/system_error.h"
 
 namespace {
-
-// Reads up to count bytes from the current position; the count read, or -1.
-ssize_t ReadUpTo(int fd, uint8_t* dest, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = read(fd, dest + done, count - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 // One 32-bit size: Ok, readFailed with osError, or shortRead.
 int ReadSize(int fd, uint32_t& value, int readFailed, int shortRead, uint32_t& osError) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fd_io.h"
 #include "update/patch/patch_abort_flag.h"
 #include "update/patch/patch_file_io.h"
 #include "update/patch/patch_format.h"
@@ -46,7 +47,7 @@ bool PatchCursor::WriteChunk(size_t count, int newFd, int64_t newPosition, const
     const int64_t end = std::min<int64_t>(oldPosition + static_cast<int64_t>(count), old->size);
     if (first < end) {
       const auto span = static_cast<size_t>(end - first);
-      if (!PreadAll(old->fd, buffers.oldBytes, span, first)) return false;
+      if (!PreadExact(old->fd, buffers.oldBytes, span, first)) return false;
       AddPatchBytes(buffers.newBytes + (first - oldPosition), buffers.oldBytes, span);
     }
   }

@@ -9,54 +9,6 @@
 
 #include "platform/system_error.h"
 
-PatchFd::~PatchFd() {
-  if (fd_ >= 0) close(fd_);
-}
-
-bool PreadAll(int fd, uint8_t* dest, size_t count, int64_t offset) {
-  while (count > 0) {
-    const ssize_t got = pread(fd, dest, count, offset);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) return false;
-    dest += got;
-    count -= static_cast<size_t>(got);
-    offset += got;
-  }
-  return true;
-}
-
-bool PwriteAll(int fd, const uint8_t* src, size_t count, int64_t offset) {
-  while (count > 0) {
-    const ssize_t put = pwrite(fd, src, count, offset);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) return false;
-    src += put;
-    count -= static_cast<size_t>(put);
-    offset += put;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const uint8_t* src, size_t count, size_t& written) {
-  written = 0;
-  while (written < count) {
-    const ssize_t put = write(fd, src + written, count - written);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) return false;
-    written += static_cast<size_t>(put);
-  }
-  return true;
-}
-
 namespace {
 
 bool IsRetried(uint32_t code) {

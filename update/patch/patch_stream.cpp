@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/fd_io.h"
 #include "platform/system_error.h"
 #include "update/patch/patch_container.h"
 #include "update/patch/patch_format.h"
@@ -95,10 +95,7 @@ class PackedStream {
  private:
   Inflated Refill() {
     const size_t want = static_cast<size_t>(std::min<uint64_t>(kInputChunk, packedLeft_));
-    ssize_t got;
-    do {
-      got = pread(fd_, input_.get(), want, nextRead_);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = PreadSome(fd_, input_.get(), want, nextRead_);
     if (got < 0) {
       readError_ = syserr::LastError();
       return Inflated::ReadFailed;

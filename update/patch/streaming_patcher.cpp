@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/system_error.h"
+#include "platform/unique_fd.h"
 #include "update/patch/patch_abort_flag.h"
 #include "update/patch/patch_container.h"
 #include "update/patch/patch_file_io.h"
@@ -102,7 +103,7 @@ int ApplyPatchStreaming(const std::string& oldPath, const std::string& newPath,
                         const StreamingPatchOptions& options) {
   errorDetail = 0;
   // The patch stays open: it is inflated as the new file is written.
-  const PatchFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (patchFd.get() < 0) {
     errorDetail = syserr::LastError();
     return StreamingPatchResult::BadContainer;
@@ -119,16 +120,16 @@ int ApplyPatchStreaming(const std::string& oldPath, const std::string& newPath,
     return StreamingPatchResult::BadHeader;
   }
 
-  const PatchFd oldFd(OpenWithInUseRetries(oldPath, O_RDONLY, 0, options.retryPause, errorDetail));
+  const UniqueFd oldFd(OpenWithInUseRetries(oldPath, O_RDONLY, 0, options.retryPause, errorDetail));
   if (oldFd.get() < 0) return StreamingPatchResult::OldOpenFailed;
   struct stat oldInfo {};
   if (fstat(oldFd.get(), &oldInfo) != 0) {
     errorDetail = syserr::LastError();
     return StreamingPatchResult::OldOpenFailed;
   }
-  const PatchFd newFd(OpenWithInUseRetries(newPath, O_RDWR | O_CREAT | O_TRUNC,
-                                           RebuiltFileMode(oldFd.get()), options.retryPause,
-                                           errorDetail));
+  const UniqueFd newFd(OpenWithInUseRetries(newPath, O_RDWR | O_CREAT | O_TRUNC,
+                                            RebuiltFileMode(oldFd.get()), options.retryPause,
+                                            errorDetail));
   if (newFd.get() < 0) return StreamingPatchResult::NewCreateFailed;
   // Files are read and written once, front to back.
   posix_fadvise(oldFd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
