@@ -73,7 +73,7 @@ int RunLauncher() {
   if (onScreen) {
     // The "cef" folder beside the program switches the web views on, with
     // their data in "cef_temp".
-    ui::SetWebDataFolder(ExecutableFolder() + "cef_temp");
+    ui::SetWebDataFolder(ExecutableFolder() + std::string(kWebDataFolderName));
     ui::SetWindowHostFactory(std::make_shared<ui::GtkWindowHost>(
         ui::GtkHostOptions{ui::WebRuntimePresent(ExecutableFolder())}));
   }

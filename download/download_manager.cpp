@@ -9,6 +9,7 @@
 #include "core/context/window_messages.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
+#include "core/settings/save_file_names.h"
 #include "core/startup/thread_ids.h"
 #include "download/target_path.h"
 
@@ -74,7 +75,7 @@ void DownloadManager::Init() {
   responseText.clear();
   if (handlePool_.empty()) FillPool();
 
-  trace_.Reset(JoinPath(SaveFolder(), "dltrace.log"));
+  trace_.Reset(JoinPath(SaveFolder(), kDownloadTraceFileName));
 }
 
 void DownloadManager::SetCdnList(const std::vector<std::string>& list) {

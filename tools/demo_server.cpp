@@ -39,6 +39,7 @@
 #include "core/files/file_write.h"
 #include "core/files/safe_names.h"
 #include "core/text/json_text.h"
+#include "core/versions/version_file_names.h"
 #include "platform/quit_signals.h"
 #include "tools/demo_server_build.h"
 #include "tools/tool_numbers.h"
@@ -210,7 +211,7 @@ class DemoService {
     reply["DlcAddr"].append(base_ + "cdn/");
     reply["Others"] = JsonToCompactText(others);
     std::string gameMap;
-    if (ReadTextFile((VersionFolder(served) / "version_map.txt").string(), gameMap)) {
+    if (ReadTextFile((VersionFolder(served) / kGameMapName).string(), gameMap)) {
       reply["CDN"] = gameMap;
     }
     return JsonToCompactText(reply);

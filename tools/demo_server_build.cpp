@@ -14,12 +14,14 @@
 #include "core/files/file_read.h"
 #include "core/files/file_write.h"
 #include "core/files/folder_tree.h"
+#include "core/files/launcher_files.h"
 #include "core/files/md5.h"
 #include "core/files/safe_names.h"
 #include "core/skin/builtin_package.h"
 #include "core/skin/package_writer.h"
 #include "core/skin/zip_archive.h"
 #include "core/text/json_text.h"
+#include "core/versions/version_file_names.h"
 #include "tools/patch_maker.h"
 
 namespace {
@@ -53,7 +55,7 @@ FileSet GameFiles(size_t step, const std::string& version) {
       {"QUIL_Data/boot.config", "gfx-enable-gfx-jobs=1\nbuild=" + version + "\n"},
   };
   if (step == 0) {
-    files["QUIL.exe"] = exe;
+    files[std::string(kGameExeName)] = exe;
     files["QUIL_Data/level1.pak"] = NoiseBytes(kMiB, 3);
     files["QUIL_Data/Managed/core.dll"] = NoiseBytes(96 * kKiB, 4);
     return files;
@@ -61,7 +63,7 @@ FileSet GameFiles(size_t step, const std::string& version) {
   // A few bytes changed in place and a tail added: a patch carries little.
   for (size_t at = 4096; at < exe.size(); at += 64 * kKiB) exe[at] = static_cast<char>(~exe[at]);
   const uint32_t seed = 10 * static_cast<uint32_t>(step);
-  files["QUIL.exe"] = exe + NoiseBytes(8 * kKiB, seed + 1);
+  files[std::string(kGameExeName)] = exe + NoiseBytes(8 * kKiB, seed + 1);
   files["QUIL_Data/level1.pak"] = NoiseBytes(kMiB, seed + 3);
   files["QUIL_Data/Managed/core.dll"] = NoiseBytes(100 * kKiB, seed + 4);
   files["QUIL_Data/level2.pak"] = NoiseBytes(256 * kKiB, seed + 5);
@@ -153,19 +155,20 @@ std::string PatchFolderOf(std::string launcherVersion) {
 // "patchs/<from>/patch_list.txt" and a ".patch" beside it for each named
 // file that both versions have.
 bool AddPatches(const std::string& folder, const std::string& fromVersion, const FileSet& from,
-                const FileSet& to, std::initializer_list<const char*> names, FileSet& out,
+                const FileSet& to, std::initializer_list<std::string_view> names, FileSet& out,
                 std::string& error) {
   FileSet patches;
-  for (const char* name : names) {
+  for (const std::string_view view : names) {
+    const std::string name(view);
     const std::string patch = MakePatch(from.at(name), to.at(name));
     if (patch.empty()) {
-      error = std::string("cannot make the patch of ") + name;
+      error = "cannot make the patch of " + name;
       return false;
     }
     patches[name] = patch;
   }
-  const std::string base = "patchs/" + folder + "/";
-  out[base + "patch_list.txt"] = MapText(fromVersion, patches);
+  const std::string base = std::string(kPatchFolderName) + "/" + folder + "/";
+  out[base + std::string(kPatchListName)] = MapText(fromVersion, patches);
   for (const auto& [name, patch] : patches) out[base + name + ".patch"] = patch;
   return true;
 }
@@ -181,23 +184,24 @@ bool WriteVersions(const fs::path& root, std::string& error) {
         {"release_notes.txt", "Launcher " + version.launcher + ", game " + version.game + "\n"},
         {"launcher_data/banner.pak", NoiseBytes(3 * kMiB, 21)},
     };
-    if (!SkinPackage(version.launcher, root / ".skin", launcher["resources.zip"], error)) {
+    if (!SkinPackage(version.launcher, root / ".skin", launcher[std::string(kSkinPackageName)],
+                     error)) {
       return false;
     }
 
     FileSet out = game;
     out.insert(launcher.begin(), launcher.end());
-    out["version_map.txt"] = MapText(version.game, game);
-    out["launcher_version_map.txt"] = MapText(version.launcher, launcher);
+    out[std::string(kGameMapName)] = MapText(version.game, game);
+    out[std::string(kLauncherMapName)] = MapText(version.launcher, launcher);
     if (step == 0) {
       // A launcher that never updated asks here; nothing leads from there.
-      out["patchs/" + std::string(kFirstLauncherFolder) + "/patch_list.txt"] =
-          MapText(kFirstLauncherVersion, {});
+      out[std::string(kPatchFolderName) + "/" + kFirstLauncherFolder + "/" +
+          std::string(kPatchListName)] = MapText(kFirstLauncherVersion, {});
     } else {
       const DemoVersion& before = versions[step - 1];
       if (!AddPatches(PatchFolderOf(before.launcher), before.launcher, previousLauncher, launcher,
-                      {"resources.zip"}, out, error) ||
-          !AddPatches(before.game, before.game, previousGame, game, {"QUIL.exe"}, out, error)) {
+                      {kSkinPackageName}, out, error) ||
+          !AddPatches(before.game, before.game, previousGame, game, {kGameExeName}, out, error)) {
         return false;
       }
     }

@@ -16,6 +16,7 @@
 #include "core/files/file_copy.h"
 #include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
+#include "core/files/launcher_files.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/md5.h"
 #include "core/files/path_text.h"
@@ -25,6 +26,7 @@
 #include "core/startup/thread_ids.h"
 #include "core/text/json_text.h"
 #include "core/versions/patch_extension.h"
+#include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "download/download_manager.h"
 #include "platform/busy_files.h"
@@ -43,14 +45,8 @@
 
 namespace {
 
-constexpr const char kApplyListName[] = "apply_list.txt";
-constexpr const char kLauncherExeName[] = "launcher.exe";
-constexpr const char kGameExecutableName[] = "QUIL.exe";
-constexpr const char kResourcesName[] = "resources.zip";
-constexpr const char kLauncherMap[] = "./launcher_version_map.txt";
-constexpr const char kTmpLauncherMap[] = "./tmp_launcher_version_map.txt";
-constexpr const char kGameMapName[] = "version_map.txt";
-constexpr const char kTmpGameMapName[] = "tmp_version_map.txt";
+const std::string kLauncherMap = JoinPath(kBaseFolder, kLauncherMapName);
+const std::string kTmpLauncherMap = JoinPath(kBaseFolder, kTmpLauncherMapName);
 constexpr const char kLauncherUpdateKey[] = "_update_launcher_version_";
 constexpr const char kLauncherPatchKey[] = "_launcher_patch_version_";
 constexpr const char kGameUpdateKey[] = "_update_game_version_";
@@ -98,7 +94,7 @@ uint32_t MoveReplacing(const std::string& source, const std::string& target, boo
   // runnable; the game's own program is made runnable when it is new.
   if (existed) {
     ::chmod(target.c_str(), replaced.st_mode & 07777);
-  } else if (target.ends_with(std::string("/") + kGameExecutableName)) {
+  } else if (target.ends_with(std::string("/").append(kGameExeName))) {
     ::chmod(target.c_str(), 0755);
   }
   return 0;
@@ -285,7 +281,7 @@ void ApplyUpdateState::ApplyLauncherEntry(const std::string& path, bool usePatch
     return;
   }
   DeleteFile(source);
-  if (path == kResourcesName) context.resourcesChanged = 1;
+  if (path == kSkinPackageName) context.resourcesChanged = 1;
 }
 
 void ApplyUpdateState::FinishLauncherPass() {

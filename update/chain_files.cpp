@@ -5,12 +5,13 @@
 #include "core/files/folder_tree.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
+#include "core/versions/version_file_names.h"
 
 std::string GameFolder() {
   return NormalizeDirPath(LauncherContext::Instance().settings.Get().gamePath, false);
 }
 
-std::string UpdateFile(const std::string& name) { return JoinPath(UpdateFolder(), name); }
+std::string UpdateFile(std::string_view name) { return JoinPath(UpdateFolder(), name); }
 
 ChainFiles ChainFilesOf(StateMode mode) {
   ChainFiles files;
@@ -19,9 +20,9 @@ ChainFiles ChainFilesOf(StateMode mode) {
     files.remoteKey = "_remote_launcher_version_";
     files.updateKey = "_update_launcher_version_";
     files.patchKey = "_launcher_patch_version_";
-    files.mapPath = JoinPath(kBaseFolder, "launcher_version_map.txt");
-    files.tmpPath = JoinPath(kBaseFolder, "tmp_launcher_version_map.txt");
-    files.remoteMapName = "launcher_version_map.txt";
+    files.mapPath = JoinPath(kBaseFolder, kLauncherMapName);
+    files.tmpPath = JoinPath(kBaseFolder, kTmpLauncherMapName);
+    files.remoteMapName = kLauncherMapName;
     return files;
   }
   files.localKey = "_local_game_version_";
@@ -30,10 +31,10 @@ ChainFiles ChainFilesOf(StateMode mode) {
   files.patchKey = "_game_patch_version_";
   const std::string game = GameFolder();
   if (!game.empty()) {
-    files.mapPath = JoinPath(game, "version_map.txt");
-    files.tmpPath = JoinPath(game, "tmp_version_map.txt");
+    files.mapPath = JoinPath(game, kGameMapName);
+    files.tmpPath = JoinPath(game, kTmpGameMapName);
   }
-  files.remoteMapName = "version_map.txt";
+  files.remoteMapName = kGameMapName;
   return files;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/context/state.h"
 
@@ -25,7 +26,7 @@ ChainFiles ChainFilesOf(StateMode mode);
 std::string GameFolder();
 
 // The file of the update folder under a relative name.
-std::string UpdateFile(const std::string& name);
+std::string UpdateFile(std::string_view name);
 
 // Writes the remote map as it came, creating the folder it goes into (a
 // game folder that is still to be filled); the outcome is not reported.

@@ -9,10 +9,12 @@
 #include "core/context/launcher_context.h"
 #include "core/context/window_messages.h"
 #include "core/files/file_copy.h"
+#include "core/files/launcher_files.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/apply_list.h"
+#include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "update/apply_update_state.h"
 #include "update/chain_files.h"
@@ -22,9 +24,6 @@
 #include "update/request_patch_state.h"
 
 namespace {
-
-constexpr const char kApplyListName[] = "apply_list.txt";
-constexpr const char kSkinPackageName[] = "resources.zip";
 
 bool FileExists(const std::string& path) {
   return !path.empty() && ::access(path.c_str(), F_OK) == 0;

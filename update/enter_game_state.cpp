@@ -13,9 +13,11 @@
 #include "core/files/md5.h"
 #include "core/files/path_text.h"
 #include "core/game/game_process.h"
+#include "core/settings/save_file_names.h"
 #include "core/startup/self_update.h"
 #include "core/startup/thread_ids.h"
 #include "core/text/json_text.h"
+#include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"
 #include "download/download_manager.h"
@@ -136,7 +138,7 @@ void EnterGameState::StartGame() {
   const std::string game = GameFolder();
   std::string md5;
   int64_t size = 0;
-  if (game.empty() || !FileMd5Hex(JoinPath(game, "version_map.txt"), md5, size)) {
+  if (game.empty() || !FileMd5Hex(JoinPath(game, kGameMapName), md5, size)) {
     Notice("STRING_ERROR_CHECK_GAME_FAILED");
     return;
   }
@@ -144,10 +146,10 @@ void EnterGameState::StartGame() {
   context.downloadLog.downloadSize = 0;
   context.downloadLog.downloadTime = 0;
 
-  const std::string gameSave = JoinPath(game, "save");
+  const std::string gameSave = JoinPath(game, kSaveFolderName);
   if (!DirectoryExists(gameSave)) CreateDirectoryTree(gameSave);
-  HandFileToGame(gameSave, "gid.txt");
-  HandFileToGame(gameSave, "TransToGame");
+  HandFileToGame(gameSave, std::string(kGroupIdFileName));
+  HandFileToGame(gameSave, std::string(kTransToGameFileName));
 
   std::vector<int> freeSlots;
   CountGameInstances(freeSlots);
@@ -260,7 +262,7 @@ void EnterGameState::OnGateReply(const std::string& reply) {
   if (!ParseDlcAddr(reply, dlcAddrList, preDlcAddrList, error, preDlcAddrList.empty())) return;
   DownloadManager& engine = DownloadManager::GetInstance();
   engine.SetCdnList(dlcAddrList);
-  Request(3, engine.cdnUrls, "version_map.txt");
+  Request(3, engine.cdnUrls, std::string(kGameMapName));
 }
 
 void EnterGameState::OnCdnVersionMap(const std::string& reply) {
@@ -280,7 +282,7 @@ void EnterGameState::OnCdnVersionMap(const std::string& reply) {
   }
   DownloadManager& engine = DownloadManager::GetInstance();
   engine.SetCdnList(preDlcAddrList);
-  Request(4, engine.cdnUrls, "version_map.txt");
+  Request(4, engine.cdnUrls, std::string(kGameMapName));
 }
 
 void EnterGameState::OnPreDownloadVersionMap(const std::string& reply) {
@@ -299,7 +301,7 @@ void EnterGameState::OnPreDownloadVersionMap(const std::string& reply) {
   if (context.patchOption > 0) {
     DownloadManager& engine = DownloadManager::GetInstance();
     engine.SetCdnList(preDlcAddrList);
-    Request(5, engine.cdnUrls, BuildPatchPath("patch_list.txt"));
+    Request(5, engine.cdnUrls, BuildPatchPath(kPatchListName));
     return;
   }
   EvaluatePreDownload();

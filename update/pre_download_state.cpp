@@ -16,6 +16,7 @@
 #include "core/startup/thread_ids.h"
 #include "core/versions/patch_extension.h"
 #include "core/versions/predownload_folder.h"
+#include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"
 #include "download/download_manager.h"
@@ -102,10 +103,10 @@ void PreDownloadState::RunStep() {
       Request(true, BuildGatePath());
       break;
     case PreDownloadStep::RemoteMap:
-      Request(false, "version_map.txt");
+      Request(false, std::string(kGameMapName));
       break;
     case PreDownloadStep::PatchList:
-      Request(false, BuildPatchPath("patch_list.txt"));
+      Request(false, BuildPatchPath(kPatchListName));
       break;
     case PreDownloadStep::Download: {
       DownloadManager& engine = DownloadManager::GetInstance();
@@ -261,7 +262,7 @@ void PreDownloadState::OnRemoteVersionMap(const std::string& reply) {
   if (!context.LoadLocalGameVersionMap()) {
     step = PreDownloadStep::Error;
     errorText = "PreDlc load local version map Failed";
-    errorDetail = "version_map.txt";
+    errorDetail = kGameMapName;
     return;
   }
   if (!DirectoryExists(folder)) CreateDirectoryTree(folder);

@@ -15,10 +15,12 @@
 #include "core/files/file_write.h"
 #include "core/files/folder_listing.h"
 #include "core/files/folder_tree.h"
+#include "core/files/launcher_files.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/md5.h"
 #include "core/files/path_text.h"
 #include "core/files/safe_names.h"
+#include "core/settings/save_file_names.h"
 #include "core/startup/thread_ids.h"
 #include "core/text/json_text.h"
 #include "core/text/json_values.h"
@@ -35,13 +37,9 @@
 
 namespace {
 
-// The launcher's own files that its map covers besides "cef", in the order
-// they are hashed.
-constexpr const char* kLauncherFiles[] = {
-    "resources.zip", "SourceHanSansCNRegular.ttf", "SourceHanSansCNBold.ttf", "LomaN.ttf",
-    "LomaB.ttf",     "NotoSansHans-Regular.ttf",
-};
-const std::vector<std::string> kGameFoldersLeftOut = {"save", "update", "exception", "cef_temp"};
+const std::vector<std::string> kGameFoldersLeftOut = {
+    std::string(kSaveFolderName), std::string(kUpdateFolderName), std::string(kExceptionFolderName),
+    std::string(kWebDataFolderName)};
 constexpr size_t kLongestShownReply = 128;
 constexpr const char kSavedReplyNote[] =
     "The information has been saved to file:exception/response.txt";
@@ -120,17 +118,17 @@ void PrepareState::PrepareLauncherFiles() {
   std::string errors;
   if (!LoadVersionMapFile(mapPath, local, errors)) {
     basePath = std::string(kBaseFolder);
-    for (const char* name : kLauncherFiles) hashQueue.push_back(JoinPath(basePath, name));
+    for (std::string_view name : kLauncherDataFiles) hashQueue.push_back(JoinPath(basePath, name));
     std::vector<std::string> cef;
-    ListFilesRecursive(JoinPath(basePath, "cef"), cef, {});
+    ListFilesRecursive(JoinPath(basePath, kWebRuntimeFolderName), cef, {});
     hashQueue.insert(hashQueue.end(), cef.begin(), cef.end());
     hashTotal = static_cast<int32_t>(hashQueue.size());
   }
   // The map always carries the running launcher, whatever its file says.
   std::string md5;
   int64_t size = 0;
-  if (HashRegularFile(JoinPath(kBaseFolder, "launcher.exe"), md5, size)) {
-    local["launcher.exe"] = {md5, static_cast<int32_t>(size)};
+  if (HashRegularFile(JoinPath(kBaseFolder, kLauncherExeName), md5, size)) {
+    local[std::string(kLauncherExeName)] = {md5, static_cast<int32_t>(size)};
   }
 }
 
@@ -238,7 +236,7 @@ void PrepareState::OnLauncherGateReply(int code, const std::string& body) {
   if (ReadJsonBool(others, "PreDlcCheck", flag)) context.preDlcCheck = flag;
   Json::Value transToGame;
   if (FindJsonMember(others, "TransToGame", transToGame)) {
-    WriteJsonFile(transToGame, JoinPath(SaveFolder(), "TransToGame"));
+    WriteJsonFile(transToGame, JoinPath(SaveFolder(), kTransToGameFileName));
   }
 
   std::vector<std::string> addresses;

@@ -5,6 +5,7 @@
 #include "base/thread_registry.h"
 #include "core/context/launcher_context.h"
 #include "core/startup/thread_ids.h"
+#include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "download/download_manager.h"
 #include "update/chain_files.h"
@@ -18,7 +19,7 @@ void RequestPatchState::Enter(State* /*previous*/) {
   LauncherContext::Instance().ResetVersionMap(patchKey);
   result = 0;
   engine.activeUrls = engine.cdnUrls;
-  engine.DownloadMemory(BuildPatchPath("patch_list.txt"), "", ForwardHttpResponse,
+  engine.DownloadMemory(BuildPatchPath(kPatchListName), "", ForwardHttpResponse,
                         UserValueOf(StateTypeId::RequestPatch));
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/context/launcher_context.h"
 #include "core/files/folder_tree.h"
+#include "core/files/launcher_files.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
 #include "core/fonts/font_installer.h"
@@ -44,7 +45,7 @@ std::string ExecutablePath() {
 }  // namespace
 
 std::string FirstStartGamePath(std::string_view executableFolder, std::string_view defaultFolder) {
-  if (CanOpenFileForReading(JoinPath(executableFolder, "QUIL.exe"))) {
+  if (CanOpenFileForReading(JoinPath(executableFolder, kGameExeName))) {
     return NormalizeDirPath(executableFolder, false);
   }
   return std::string(defaultFolder);

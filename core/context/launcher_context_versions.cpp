@@ -11,22 +11,21 @@
 #include "core/context/launcher_context.h"
 #include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
+#include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
 #include "core/versions/predownload_folder.h"
+#include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"
 
 namespace {
 
-constexpr const char kLauncherMapPath[] = "./launcher_version_map.txt";
-constexpr const char kGameMapName[] = "version_map.txt";
-constexpr const char kTmpGameMapName[] = "tmp_version_map.txt";
 constexpr const char kLocalGameKey[] = "_local_game_version_";
 constexpr const char kLocalPreDownloadKey[] = "_local_predownload_version_";
 
 // A file in the game folder; empty without a game folder, so that nothing
 // is looked up at the file system root.
-std::string GameFile(const LauncherContext& context, const char* name) {
+std::string GameFile(const LauncherContext& context, std::string_view name) {
   const std::string gamePath = context.settings.Get().gamePath;
   return gamePath.empty() ? std::string() : JoinPath(gamePath, name);
 }
@@ -51,7 +50,7 @@ VersionMap& LauncherContext::ResetVersionMap(const std::string& key) {
 }
 
 void LauncherContext::LoadLauncherVersion() {
-  launcherVersion.Set(ReadVersionField(kLauncherMapPath, "1.0.0"));
+  launcherVersion.Set(ReadVersionField(JoinPath(kBaseFolder, kLauncherMapName), "1.0.0"));
 }
 
 void LauncherContext::LoadLocalGameVersion() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/context/launcher_context.h"
+#include "core/files/path_text.h"
+#include "core/versions/version_file_names.h"
 
 State::State() : State(StateMode::GameFiles) {}
 
@@ -10,7 +12,7 @@ State::State(StateMode stateMode) : mode(stateMode) {
   LauncherContext::Instance().errorShown = false;
 }
 
-std::string State::BuildPatchPath(const std::string& name) const {
+std::string State::BuildPatchPath(std::string_view name) const {
   const LauncherContext& context = LauncherContext::Instance();
   std::string version;
   if (mode == StateMode::LauncherFiles) {
@@ -19,5 +21,5 @@ std::string State::BuildPatchPath(const std::string& name) const {
   } else {
     version = context.localGameVersion.Get();
   }
-  return "patchs/" + version + "/" + name;
+  return std::string(kPatchFolderName).append("/").append(version).append("/").append(name);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum class StateTypeId : int32_t {
   Base = 0,
@@ -47,7 +48,7 @@ class State {
 
   // "patchs/<installed version>/name": the game's version text as it
   // stands, the launcher's with each "." turned into "_".
-  std::string BuildPatchPath(const std::string& name) const;
+  std::string BuildPatchPath(std::string_view name) const;
 
   StateMode mode = StateMode::GameFiles;
   // 0 pending, > 0 done, < 0 failed.

@@ -29,22 +29,22 @@ std::string ReadExecutableFolder() {
 }  // namespace
 
 const std::string& SaveFolder() {
-  static const std::string folder = JoinPath(kBaseFolder, "save");
+  static const std::string folder = JoinPath(kBaseFolder, kSaveFolderName);
   return folder;
 }
 
 const std::string& UpdateFolder() {
-  static const std::string folder = JoinPath(kBaseFolder, "update");
+  static const std::string folder = JoinPath(kBaseFolder, kUpdateFolderName);
   return folder;
 }
 
 const std::string& ExceptionFolder() {
-  static const std::string folder = JoinPath(kBaseFolder, "exception");
+  static const std::string folder = JoinPath(kBaseFolder, kExceptionFolderName);
   return folder;
 }
 
 const std::string& PreDownloadFolder() {
-  static const std::string folder = JoinPath(UpdateFolder(), "predownload");
+  static const std::string folder = JoinPath(UpdateFolder(), kPreDownloadFolderName);
   return folder;
 }
 

@@ -8,6 +8,16 @@
 
 inline constexpr std::string_view kBaseFolder = ".";
 
+// Folder names, each below the launcher's folder (the game's save folder
+// shares the name of the launcher's).
+inline constexpr std::string_view kSaveFolderName = "save";
+inline constexpr std::string_view kUpdateFolderName = "update";
+inline constexpr std::string_view kExceptionFolderName = "exception";
+inline constexpr std::string_view kPreDownloadFolderName = "predownload";  // below update
+inline constexpr std::string_view kWebRuntimeFolderName = "cef";
+inline constexpr std::string_view kWebDataFolderName = "cef_temp";
+inline constexpr std::string_view kDependenceFolderName = "dependence";
+
 const std::string& SaveFolder();         // "./save"
 const std::string& UpdateFolder();       // "./update"
 const std::string& ExceptionFolder();    // "./exception"

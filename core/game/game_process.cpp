@@ -7,8 +7,11 @@
 #include <cstdio>
 
 #include "core/context/launcher_context.h"
+#include "core/files/launcher_files.h"
+#include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
 #include "core/game/game_arguments.h"
+#include "core/settings/save_file_names.h"
 #include "core/startup/command_line_values.h"
 #include "platform/named_lock.h"
 #include "platform/process_launcher.h"
@@ -16,7 +19,6 @@
 namespace {
 
 constexpr char kGameInstanceLock[] = "_Quil_Instance_";
-constexpr char kGameExecutable[] = "QUIL.exe";
 constexpr int kGameInstanceLimit = 1;
 
 // O_NONBLOCK: a FIFO planted under the name must not hang the caller.
@@ -56,7 +58,7 @@ void DeleteFileIfExists(const std::string& path) {
 bool LauncherContext::HasGameExecutable(const std::string& folder) {
   const std::string base = folder.empty() ? settings.Get().gamePath : folder;
   if (base.empty()) return false;
-  return CanOpenFileForReading(JoinPath(base, kGameExecutable));
+  return CanOpenFileForReading(JoinPath(base, kGameExeName));
 }
 
 bool LauncherContext::StartGame(const std::string& argument, int slot) {
@@ -67,8 +69,9 @@ bool LauncherContext::StartGame(const std::string& argument, int slot) {
     std::fputs("launcher: no game folder, the game is not started\n", stderr);
     return false;
   }
-  const std::string executable = JoinPath(gamePath, kGameExecutable);
-  if (deleteLogTxt) DeleteFileIfExists(JoinPath(JoinPath(gamePath, "save"), "log.txt"));
+  const std::string executable = JoinPath(gamePath, kGameExeName);
+  if (deleteLogTxt)
+    DeleteFileIfExists(JoinPath(JoinPath(gamePath, kSaveFolderName), kGameLogFileName));
 
   const CommandLineValues& commandLine = CommandLine();
   const std::vector<std::string> args =

@@ -7,6 +7,7 @@
 #include "core/files/path_text.h"
 #include "core/files/safe_names.h"
 #include "core/game/game_process.h"
+#include "core/versions/version_file_names.h"
 
 void LauncherContext::RepairGameFiles() {
   const std::string gamePath = settings.Get().gamePath;
@@ -15,7 +16,7 @@ void LauncherContext::RepairGameFiles() {
       if (IsSafeRelativePath(diskName)) DeleteFileIfExists(JoinPath(gamePath, diskName));
     }
     // Without the map the next check hashes the whole folder.
-    DeleteFileIfExists(JoinPath(gamePath, "version_map.txt"));
+    DeleteFileIfExists(JoinPath(gamePath, kGameMapName));
   }
   // The game's cache in the user's home folder (the profile folder where
   // the game runs on its home platform). Only an absolute home is trusted.

@@ -8,6 +8,7 @@
 #include "core/files/path_text.h"
 #include "core/settings/autostart_entry.h"
 #include "core/settings/registry_values.h"
+#include "core/settings/save_file_names.h"
 #include "core/text/json_text.h"
 #include "platform/xdg_folders.h"
 
@@ -44,7 +45,7 @@ std::unique_ptr<FileKeyStore> FileKeyStore::ForUser() {
   const std::string config = ConfigHomeFolder();
   const std::string folder = config.empty() ? std::string() : JoinPath(config, "zeb-launcher");
   return std::make_unique<FileKeyStore>(
-      folder.empty() ? std::string() : JoinPath(folder, "registry.json"), AutostartFolder());
+      folder.empty() ? std::string() : JoinPath(folder, kKeyStoreFileName), AutostartFolder());
 }
 
 bool FileKeyStore::CanWrite(const std::string& /*key*/) {

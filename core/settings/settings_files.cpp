@@ -8,6 +8,7 @@
 #include "core/files/file_read.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
+#include "core/settings/save_file_names.h"
 #include "core/skin/static_tables.h"
 #include "core/text/json_text.h"
 #include "core/text/json_values.h"
@@ -47,7 +48,7 @@ void AppendUrlList(const Json::Value& root, const char* key, std::vector<std::st
 
 bool LauncherContext::ReadEnvConfig() {
   Json::Value root;
-  if (!ReadRecordFile(SaveFile("EnvConfig.json"), root)) return false;
+  if (!ReadRecordFile(SaveFile(kEnvConfigFileName), root)) return false;
   settings.Update([&root](SettingsRecord& record) {
     ReadJsonInt(root, "languageType", record.languageType);
     ReadJsonString(root, "gamePath", record.gamePath);
@@ -77,12 +78,12 @@ void LauncherContext::WriteEnvConfig() {
   root["automaticStart"] = record.automaticStart;
   // Not reported: the settings in memory stay right and the next change
   // writes the file again.
-  WriteJsonFile(root, SaveFile("EnvConfig.json"));
+  WriteJsonFile(root, SaveFile(kEnvConfigFileName));
 }
 
 bool LauncherContext::ReadDownloadLog() {
   Json::Value root;
-  if (!ReadRecordFile(SaveFile("Log.json"), root)) return false;
+  if (!ReadRecordFile(SaveFile(kDownloadLogFileName), root)) return false;
   ReadJsonBool(root, "firstInstall", downloadLog.firstInstall);
   ReadJsonUInt64(root, "downloadSize", downloadLog.downloadSize);
   ReadJsonUInt64(root, "downloadSpeed", downloadLog.downloadSpeed);
@@ -98,20 +99,21 @@ void LauncherContext::WriteDownloadLog() {
   root["downloadSpeed"] = Json::UInt64{downloadLog.downloadSpeed};
   root["downloadTime"] = Json::UInt64{downloadLog.downloadTime};
   root["downloadVersion"] = downloadLog.downloadVersion;
-  WriteJsonFile(root, SaveFile("Log.json"));
+  WriteJsonFile(root, SaveFile(kDownloadLogFileName));
 }
 
 void LauncherContext::ReadGid() {
   gid.clear();
-  if (ReadTextFile(SaveFile("gid.txt"), gid)) return;
-  // An empty game folder would make this "/save/gid.txt" at the root.
+  if (ReadTextFile(SaveFile(kGroupIdFileName), gid)) return;
+  // An empty game folder would make this a path at the root.
   const std::string gamePath = settings.Get().gamePath;
-  if (!gamePath.empty()) ReadTextFile(JoinPath(JoinPath(gamePath, "save"), "gid.txt"), gid);
+  if (!gamePath.empty())
+    ReadTextFile(JoinPath(JoinPath(gamePath, kSaveFolderName), kGroupIdFileName), gid);
 }
 
 void LauncherContext::ReadSettingOverrides() {
   Json::Value root;
-  if (!ReadRecordFile(SaveFile("setting.json"), root)) return;
+  if (!ReadRecordFile(SaveFile(kSettingFileName), root)) return;
   ConvertJsonString(root, "GateKey", overrides.gateKey);
   AppendUrlList(root, "GateURLs", overrides.gateUrls);
   ConvertJsonBool(root, "QaGate", overrides.qaGate);
@@ -127,7 +129,7 @@ void LauncherContext::ReadSettingOverrides() {
 
 bool LauncherContext::ReadExtraConfig() {
   Json::Value root;
-  if (!ReadRecordFile(SaveFile("extra_config.txt"), root)) return false;
+  if (!ReadRecordFile(SaveFile(kExtraConfigFileName), root)) return false;
   ReadJsonString(root, "install_package_type", installPackageType);
   return true;
 }

@@ -3,7 +3,6 @@
 // thread, at start and after an update replaced or removed "resources.zip".
 #pragma once
 
-inline constexpr const char* kReplacementPackage = "resources.zip";
 inline constexpr const char* kReplacementPackageCopy = "update/tmp_resources.zip";
 
 // The replacement is never opened in place, so the update can overwrite it

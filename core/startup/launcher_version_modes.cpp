@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "core/files/folder_listing.h"
+#include "core/files/launcher_files.h"
+#include "core/files/launcher_folders.h"
 #include "core/files/md5.h"
+#include "core/files/path_text.h"
 #include "core/text/json_text.h"
+#include "core/versions/version_file_names.h"
 
 namespace {
-
-constexpr const char* kLauncherFiles[] = {
-    "launcher.exe", "resources.zip", "SourceHanSansCNRegular.ttf", "SourceHanSansCNBold.ttf",
-    "LomaN.ttf",    "LomaB.ttf",     "NotoSansHans-Regular.ttf",
-};
 
 // "./cef/x" is named "cef/x" in the map.
 std::string EntryName(std::string_view path) {
@@ -33,7 +32,7 @@ void AddFile(const std::string& path, Json::Value& list) {
 }
 
 void WriteVersionMap(const std::string& version, const std::vector<std::string>& files,
-                     const char* target) {
+                     std::string_view target) {
   Json::Value list(Json::objectValue);
   for (const std::string& file : files) AddFile(file, list);
   Json::Value document(Json::objectValue);
@@ -46,13 +45,14 @@ void WriteVersionMap(const std::string& version, const std::vector<std::string>&
 
 void MakeLauncherVersionMap(const std::string& version) {
   std::vector<std::string> files;
-  for (const char* name : kLauncherFiles) files.push_back(std::string("./") + name);
-  ListFilesRecursive("./cef", files, {});
-  WriteVersionMap(version, files, "./launcher_version_map.txt");
+  files.push_back(JoinPath(kBaseFolder, kLauncherExeName));
+  for (std::string_view name : kLauncherDataFiles) files.push_back(JoinPath(kBaseFolder, name));
+  ListFilesRecursive(JoinPath(kBaseFolder, kWebRuntimeFolderName), files, {});
+  WriteVersionMap(version, files, JoinPath(kBaseFolder, kLauncherMapName));
 }
 
 void MakeDependenceVersionMap(const std::string& version) {
   std::vector<std::string> files;
-  ListFilesRecursive("./dependence", files, {});
-  WriteVersionMap(version, files, "./dependence_version_map.txt");
+  ListFilesRecursive(JoinPath(kBaseFolder, kDependenceFolderName), files, {});
+  WriteVersionMap(version, files, JoinPath(kBaseFolder, kDependenceMapName));
 }

@@ -62,7 +62,8 @@ UpdatePlaces DefaultUpdatePlaces() {
 }
 
 bool IsCefUpdateName(std::string_view name) {
-  return name.size() > 4 && name.substr(0, 4) == "cef/" && IsSafeRelativePath(name);
+  static const std::string prefix = std::string(kWebRuntimeFolderName) + "/";
+  return name.size() > prefix.size() && name.starts_with(prefix) && IsSafeRelativePath(name);
 }
 
 bool IsFontUpdateName(std::string_view name) {

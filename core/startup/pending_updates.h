@@ -15,8 +15,8 @@ inline constexpr std::string_view kCefUpdateList = "cef_update.txt";
 inline constexpr std::string_view kFontUpdateList = "font_update.txt";
 
 struct UpdatePlaces {
-  std::string launcherFolder = ".";
-  std::string updateFolder = "./update";
+  std::string launcherFolder;
+  std::string updateFolder;
   std::string fontFolder;  // the user's font folder
 };
 

@@ -26,12 +26,12 @@ bool Names(std::string_view word, std::string_view path) {
 
 // Readable means runnable: a copy made from a downloaded file gets the
 // execute bits its read bits allow.
-void MakeExecutable(const char* path) {
+void MakeExecutable(const std::string& path) {
   struct stat info {};
-  if (stat(path, &info) != 0) return;
+  if (stat(path.c_str(), &info) != 0) return;
   const mode_t mode = info.st_mode & 07777;
   const mode_t wanted = mode | ((mode & 0444) >> 2);
-  if (wanted != mode) chmod(path, wanted);
+  if (wanted != mode) chmod(path.c_str(), wanted);
 }
 
 void WaitForLauncherEnd(std::chrono::milliseconds limit) {
@@ -56,8 +56,8 @@ bool LaunchSelfUpdateHelper(const std::string& program, bool replaceLauncherExe)
   if (CopyFileReplacing(kLauncherExe, kLauncherTempExe) != 0) return false;
   // A copy left from an earlier run may have lost its execute bits.
   MakeExecutable(kLauncherTempExe);
-  const std::string source = replaceLauncherExe ? kUpdatedLauncherExe : "";
-  const std::string target = replaceLauncherExe ? kLauncherExe : "";
+  const std::string source = replaceLauncherExe ? kUpdatedLauncherExe : std::string();
+  const std::string target = replaceLauncherExe ? kLauncherExe : std::string();
   if (!StartProcess(kLauncherTempExe, {"replace", source, target, program}, "",
                     ChildReaping::Background)
            .ok()) {

@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/files/launcher_files.h"
+#include "core/files/launcher_folders.h"
+#include "core/files/path_text.h"
 #include "platform/process_launcher.h"
 
-inline constexpr const char* kLauncherExe = "./launcher.exe";
-inline constexpr const char* kLauncherTempExe = "./launcher_temp.exe";
-inline constexpr const char* kUpdatedLauncherExe = "./update/launcher.exe";
+inline const std::string kLauncherExe = JoinPath(kBaseFolder, kLauncherExeName);
+inline const std::string kLauncherTempExe = JoinPath(kBaseFolder, kLauncherTempExeName);
+inline const std::string kUpdatedLauncherExe = JoinPath(UpdateFolder(), kLauncherExeName);
 inline constexpr const char* kLauncherInstanceLock = "_ZEB_LAUNCHER_TW";
 // How long the helper waits for the launcher that started it to end.
 inline constexpr std::chrono::seconds kLauncherEndWait{30};

@@ -4,8 +4,7 @@
 
 #include <string>
 
-inline constexpr const char kPreDownloadMapName[] = "predownload_version_map.txt";
-inline constexpr const char kTmpPreDownloadMapName[] = "tmp_predownload_version_map.txt";
+#include "core/versions/version_file_names.h"
 
 // "./update/predownload/<version>". Version texts come from the servers,
 // so anything but three decimal numbers joined by "_" gives false and

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
+#include "core/files/launcher_folders.h"
+#include "core/files/path_text.h"
+
 namespace ui {
 
 namespace {
@@ -44,7 +47,8 @@ gboolean PlaceChild(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpo
 
 bool WebRuntimePresent(const std::string& programFolder) {
   struct stat info {};
-  const std::string path = (programFolder.empty() ? std::string(".") : programFolder) + "/cef";
+  const std::string path =
+      JoinPath(programFolder.empty() ? kBaseFolder : programFolder, kWebRuntimeFolderName);
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
