@@ -169,11 +169,13 @@ class DownloadManager {
   using TaskPtr = std::unique_ptr<DownloadTask>;
 
   // Queuing and planning.
-  void QueueTask(const std::string& url, const std::string& file, const std::string& md5,
-                 int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
-                 int32_t retry, int32_t hostIndex, const ChunkInfo& chunk,
-                 const std::shared_ptr<const std::vector<std::string>>& hosts,
-                 const BackgroundMd5::JobPtr& hash);
+  TaskPtr MakeTask(const std::string& url, const std::string& file, const std::string& md5,
+                   int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
+                   int32_t retry, int32_t hostIndex, const ChunkInfo& chunk,
+                   const std::shared_ptr<const std::vector<std::string>>& hosts,
+                   const BackgroundMd5::JobPtr& hash);
+  // Registers the task's chunk and queues it.
+  void QueueTask(TaskPtr task);
   void PlanFile(const std::string& url, const std::string& file, const std::string& md5,
                 int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
                 int32_t retry, int32_t hostIndex);

@@ -14,12 +14,11 @@
 #include "download/resume_cfg.h"
 #include "download/retry_rule.h"
 
-void DownloadManager::QueueTask(const std::string& url, const std::string& file,
-                                const std::string& md5, int32_t size, FileDoneCallback done,
-                                SpeedCallback speed, uint32_t userData, int32_t retry,
-                                int32_t hostIndex, const ChunkInfo& chunk,
-                                const std::shared_ptr<const std::vector<std::string>>& hosts,
-                                const BackgroundMd5::JobPtr& hash) {
+DownloadManager::TaskPtr DownloadManager::MakeTask(
+    const std::string& url, const std::string& file, const std::string& md5, int32_t size,
+    FileDoneCallback done, SpeedCallback speed, uint32_t userData, int32_t retry, int32_t hostIndex,
+    const ChunkInfo& chunk, const std::shared_ptr<const std::vector<std::string>>& hosts,
+    const BackgroundMd5::JobPtr& hash) {
   auto task = std::make_unique<DownloadTask>();
   task->url = url;
   task->file = file;
@@ -37,6 +36,10 @@ void DownloadManager::QueueTask(const std::string& url, const std::string& file,
   task->hosts = hosts;
   task->owner = this;
   task->hash = hash;
+  return task;
+}
+
+void DownloadManager::QueueTask(TaskPtr task) {
   RegisterChunk(*task);
   waitingTasks_.push_back(std::move(task));
 }
@@ -48,21 +51,33 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
   resumeMap_.erase(file);
   const auto hosts = std::make_shared<const std::vector<std::string>>(activeUrls);
   BackgroundMd5::JobPtr hash;
-  auto queue = [&](const ChunkInfo& chunk) {
-    QueueTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts, hash);
+  auto make = [&](const ChunkInfo& chunk) {
+    return MakeTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts,
+                    hash);
   };
+  auto queue = [&](const ChunkInfo& chunk) { QueueTask(make(chunk)); };
 
   if (md5.empty()) {
     queue({0, 0, size - 1});
     return;
   }
   std::vector<ChunkInfo> saved;
-  if (LoadResumeCfg(file, md5, saved)) {
+  const ResumeCfgLoad resume = LoadResumeCfg(file, md5, saved);
+  if (resume == ResumeCfgLoad::Open) {
     hash = hasher_.Start(file);
     for (const ChunkInfo& chunk : saved) queue(chunk);
     SetDoneBytes(doneBytes + size - MissingBytes(saved));
     // What an earlier run wrote is hashed while the rest arrives.
     hasher_.Advance(hash, WrittenFront(file, hash, size), true);
+    return;
+  }
+  if (resume == ResumeCfgLoad::Finished) {
+    // An earlier run ended between the last byte and the md5 check: only
+    // the check is left, and a mismatch fetches the file again as usual.
+    hash = hasher_.Start(file);
+    SetDoneBytes(doneBytes + size);
+    hasher_.Finish(hash, size);
+    verifyingTasks_.push_back(make({0, size, size - 1}));
     return;
   }
   // A file that is there already and matches is not fetched; one that is

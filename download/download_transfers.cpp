@@ -390,11 +390,11 @@ size_t DownloadManager::OnRangeData(DownloadTask& task, const char* data, size_t
     if (task.hash != nullptr) {
       hasher_.Advance(task.hash, WrittenFront(task.file, task.hash, task.fileSize), true);
     }
-    // The file's last open chunk needs no checkpoint: its check follows at
-    // once and removes the side file, and rewriting it for every small
-    // file would cost more than the transfer.
-    const auto entry = resumeMap_.find(task.file);
-    if (entry != resumeMap_.end() && entry->second.size() > 1) Checkpoint(task);
+    // A file that has a side file records the chunk as finished, so a run
+    // that ends before the md5 check only checks it next time. A held
+    // file has none (it is named only once verified), and a file without
+    // md5 is never resumed.
+    if (!task.held && !task.md5.empty()) Checkpoint(task);
   } else if (nowTick - task.lastFlushTick >= 1000) {
     task.lastFlushTick = nowTick;
     if (task.held) NameHeldFile(task);

@@ -31,7 +31,7 @@ bool ReadChunk(const Json::Value& entry, ChunkInfo& chunk) {
   const Json::Value& index = entry["index"];
   if (!begin.isInt() || !end.isInt() || !index.isInt()) return false;
   chunk = {index.asInt(), begin.asInt(), end.asInt()};
-  return chunk.begin >= 0 && chunk.end >= chunk.begin;
+  return chunk.begin >= 0 && chunk.end >= 0;
 }
 
 }  // namespace
@@ -42,24 +42,33 @@ std::string ResumeCfgPath(std::string_view file) {
   return path;
 }
 
-bool LoadResumeCfg(std::string_view file, std::string_view md5, std::vector<ChunkInfo>& out) {
+ResumeCfgLoad LoadResumeCfg(std::string_view file, std::string_view md5,
+                            std::vector<ChunkInfo>& out) {
   Json::Value root;
-  if (!ReadCfg(file, root)) return false;
+  if (!ReadCfg(file, root)) return ResumeCfgLoad::Unusable;
   const Json::Value& savedMd5 = root.isObject() ? root["md5"] : Json::Value::nullSingleton();
   const Json::Value& list = root.isObject() ? root["infoList"] : Json::Value::nullSingleton();
-  size_t usable = 0;
+  size_t open = 0;
+  size_t finished = 0;
   if (savedMd5.isString() && savedMd5.asString() == md5 && list.isArray()) {
     for (const Json::Value& entry : list) {
       ChunkInfo chunk;
       if (!ReadChunk(entry, chunk)) continue;
+      // A chunk past its end was recorded as it completed; the md5 check
+      // that follows the last one decides whether the file is good.
+      if (chunk.begin > chunk.end) {
+        ++finished;
+        continue;
+      }
       out.push_back(chunk);
-      ++usable;
+      ++open;
     }
   }
-  if (usable > 0) return true;
+  if (open > 0) return ResumeCfgLoad::Open;
+  if (finished > 0) return ResumeCfgLoad::Finished;
   std::remove(std::string(file).c_str());
   std::remove(ResumeCfgPath(file).c_str());
-  return false;
+  return ResumeCfgLoad::Unusable;
 }
 
 bool SaveResumeCfg(std::string_view file, std::string_view md5,

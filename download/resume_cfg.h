@@ -12,11 +12,21 @@
 // The side file of a file: its path with ".cfg" appended.
 std::string ResumeCfgPath(std::string_view file);
 
-// Appends the usable chunks (end not below begin) of the side file to out.
-// False when it cannot be read or parsed (nothing deleted), or when it
-// names another md5, has no chunk array or no usable chunk; the file and
-// its side file are then deleted, since they belong to another version.
-bool LoadResumeCfg(std::string_view file, std::string_view md5, std::vector<ChunkInfo>& out);
+// What a side file says about its file.
+enum class ResumeCfgLoad {
+  Unusable,  // no side file for this md5: plan the file afresh
+  Open,      // chunks are still open: resume them
+  Finished,  // every chunk arrived before the run ended: verify the file
+};
+
+// Appends the open chunks (end not below begin) of the side file to out.
+// Finished when no chunk is open but at least one has passed its end: the
+// file is whole on disk and only its check was missing. Unusable when it
+// cannot be read or parsed (nothing deleted), or when it names another
+// md5, has no chunk array or no chunk at all that reads; the file and its
+// side file are then deleted, since they belong to another version.
+ResumeCfgLoad LoadResumeCfg(std::string_view file, std::string_view md5,
+                            std::vector<ChunkInfo>& out);
 
 // Replaces the side file with the given chunks and md5, creating its
 // folder when needed. The new content replaces the old in one rename, so a

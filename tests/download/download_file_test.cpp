@@ -102,6 +102,42 @@ TEST_F(DownloadFileTest, AFileThatAlreadyMatchesIsNotFetched) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
+// A run that ended between a file's last byte and its md5 check leaves a
+// side file whose chunks are all finished: the next run checks the file
+// and fetches nothing when it is good, and the whole file when it is not.
+TEST_F(DownloadFileTest, ASideFileWithEveryChunkFinishedChecksTheFileInsteadOfFetchingIt) {
+  const std::string content = MakeContent(300000, 4);
+  server_.AddFile("whole.bin", content);
+  UseHosts({"a"});
+  struct Case {
+    const char* name;
+    bool good;
+  } cases[] = {{"good", true}, {"torn", false}};
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.name) + "/whole.bin";
+    server_.AddFile(name, content);
+    std::filesystem::create_directories(std::string("files/") + c.name);
+    std::string onDisk = content;
+    if (!c.good) onDisk[1000] ^= 0x5a;
+    std::ofstream("files/" + name, std::ios::binary) << onDisk;
+    ASSERT_TRUE(SaveResumeCfg("files/" + name, Md5Of(content), {{0, 300000, 299999}}));
+    DoneCalls().clear();
+    engine().doneBytes = 0;
+    const size_t before = server_.Requests().size();
+    Fetch(name, content);
+    EXPECT_EQ(engine().doneBytes, 300000) << c.name;
+    ASSERT_TRUE(RunUntilDone(1)) << c.name;
+    EXPECT_EQ(DoneCalls()[0].code, 0) << c.name;
+    EXPECT_EQ(FileText("files/" + name), content) << c.name;
+    EXPECT_FALSE(Exists("files/" + name + ".cfg")) << c.name;
+    const auto requests = server_.Requests();
+    ASSERT_EQ(requests.size() - before, c.good ? 0u : 1u) << c.name;
+    if (!c.good) {
+      EXPECT_EQ(requests.back().range, "bytes=0-299999");
+    }
+  }
+}
+
 TEST_F(DownloadFileTest, ThreeFailingHostsAreTriedThreeTimesEachThenReported) {
   server_.AddFile("f.bin", MakeContent(2000, 3));
   for (const char* prefix : {"a", "b", "c"}) server_.SetFaults(prefix, {.status = 500});
@@ -338,7 +374,8 @@ TEST_F(DownloadFileTest, ResetCallsNothingKeepsTheSideFileAndALaterDownloadResum
   ASSERT_TRUE(RunUntil([] {
     std::vector<ChunkInfo> chunks;
     return ResumeCfgMatchesMd5("files/r.bin", Md5Of(MakeContent(400000, 12))) &&
-           LoadResumeCfg("files/r.bin", Md5Of(MakeContent(400000, 12)), chunks) &&
+           LoadResumeCfg("files/r.bin", Md5Of(MakeContent(400000, 12)), chunks) ==
+               ResumeCfgLoad::Open &&
            chunks[0].begin > 0;
   }));
   engine().Reset(1);
@@ -348,7 +385,7 @@ TEST_F(DownloadFileTest, ResetCallsNothingKeepsTheSideFileAndALaterDownloadResum
   RunFor(200);
   EXPECT_TRUE(DoneCalls().empty());
   std::vector<ChunkInfo> saved;
-  ASSERT_TRUE(LoadResumeCfg("files/r.bin", Md5Of(content), saved));
+  ASSERT_EQ(LoadResumeCfg("files/r.bin", Md5Of(content), saved), ResumeCfgLoad::Open);
 
   server_.SetFaults("a", {});
   Fetch("r.bin", content);

@@ -171,10 +171,11 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
   }
   const bool reset = faults.resets > 0;
   const auto body = std::make_shared<std::string>(content.substr(first, length));
+  // A reply held open after its body declares one byte more than it has.
   response.set_content_provider(
-      body->size(), "application/octet-stream",
+      body->size() + (faults.holdAfterBody ? 1 : 0), "application/octet-stream",
       [this, body, faults, reset](size_t offset, size_t, httplib::DataSink& sink) {
-        if (faults.stall) {
+        if (faults.stall || (faults.holdAfterBody && offset >= body->size())) {
           while (!stopping_) SleepMs(10);
           return false;
         }

@@ -38,24 +38,37 @@ TEST_F(ResumeCfgTest, WritesTheTabIndentedFormAndReadsItBack) {
   EXPECT_FALSE(Exists(file + ".cfg.tmp"));
 
   std::vector<ChunkInfo> loaded;
-  EXPECT_TRUE(LoadResumeCfg(file, kMd5, loaded));
+  EXPECT_EQ(LoadResumeCfg(file, kMd5, loaded), ResumeCfgLoad::Open);
   EXPECT_EQ(loaded, chunks);
   EXPECT_TRUE(ResumeCfgMatchesMd5(file, kMd5));
   EXPECT_FALSE(ResumeCfgMatchesMd5(file, "ffffffffffffffffffffffffffffffff"));
 }
 
-TEST_F(ResumeCfgTest, KeepsOnlyUsableChunks) {
+TEST_F(ResumeCfgTest, KeepsOnlyOpenChunks) {
   const std::string file = Path("a.bin");
   Write(file + ".cfg", std::string("{\"md5\":\"") + kMd5 +
                            "\",\"infoList\":[{\"index\":0,\"begin\":11,\"end\":10},"
                            "{\"index\":1,\"begin\":20,\"end\":29},{\"index\":2,\"begin\":\"x\","
                            "\"end\":5},{\"index\":3,\"begin\":5000000000,\"end\":5000000001}]}");
   std::vector<ChunkInfo> loaded;
-  ASSERT_TRUE(LoadResumeCfg(file, kMd5, loaded));
+  ASSERT_EQ(LoadResumeCfg(file, kMd5, loaded), ResumeCfgLoad::Open);
   EXPECT_EQ(loaded, (std::vector<ChunkInfo>{{1, 20, 29}}));
 }
 
-// A side file of another version, or one with nothing left to fetch, takes
+// Every chunk past its end: the run ended before the md5 check, so the
+// file is whole and stays for the check.
+TEST_F(ResumeCfgTest, AllChunksFinishedMeansCheckTheFile) {
+  const std::string file = Path("whole.bin");
+  Write(file, "whole");
+  ASSERT_TRUE(SaveResumeCfg(file, kMd5, {{0, 33554432, 33554431}, {1, 41943040, 41943039}}));
+  std::vector<ChunkInfo> loaded;
+  EXPECT_EQ(LoadResumeCfg(file, kMd5, loaded), ResumeCfgLoad::Finished);
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_TRUE(Exists(file));
+  EXPECT_TRUE(Exists(file + ".cfg"));
+}
+
+// A side file of another version, or one without a chunk that reads, takes
 // the partial file with it; one that cannot be read or parsed leaves both.
 TEST_F(ResumeCfgTest, RemovesTheFileOnlyWhenTheSideFileSpeaksForAnotherState) {
   struct Case {
@@ -67,9 +80,10 @@ TEST_F(ResumeCfgTest, RemovesTheFileOnlyWhenTheSideFileSpeaksForAnotherState) {
        "{\"md5\":\"ffffffffffffffffffffffffffffffff\",\"infoList\":[{\"index\":0,"
        "\"begin\":0,\"end\":9}]}",
        true},
-      {"all_done",
+      {"no_chunk", "{\"md5\":\"0123456789abcdef0123456789abcdef\",\"infoList\":[]}", true},
+      {"no_chunk_reads",
        "{\"md5\":\"0123456789abcdef0123456789abcdef\",\"infoList\":[{\"index\":0,"
-       "\"begin\":10,\"end\":9}]}",
+       "\"begin\":\"x\",\"end\":9}]}",
        true},
       {"no_array", "{\"md5\":\"0123456789abcdef0123456789abcdef\",\"infoList\":3}", true},
       {"md5_not_text", "{\"md5\":5,\"infoList\":[]}", true},
@@ -81,7 +95,7 @@ TEST_F(ResumeCfgTest, RemovesTheFileOnlyWhenTheSideFileSpeaksForAnotherState) {
     Write(file, "partial");
     if (c.cfg != nullptr) Write(file + ".cfg", c.cfg);
     std::vector<ChunkInfo> loaded;
-    EXPECT_FALSE(LoadResumeCfg(file, kMd5, loaded)) << c.name;
+    EXPECT_EQ(LoadResumeCfg(file, kMd5, loaded), ResumeCfgLoad::Unusable) << c.name;
     EXPECT_TRUE(loaded.empty()) << c.name;
     EXPECT_EQ(!Exists(file), c.removed) << c.name;
     if (c.cfg != nullptr) {

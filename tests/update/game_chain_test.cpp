@@ -100,11 +100,12 @@ TEST(GameChainTest, AnInterruptedDownloadResumesFromItsSideFile) {
   std::vector<ChunkInfo> saved;
   ASSERT_TRUE(harness.StepUntil([&] {
     saved.clear();
-    return LoadResumeCfg(partial, md5, saved) && saved.size() == 1 && saved[0].begin > 0;
+    return LoadResumeCfg(partial, md5, saved) == ResumeCfgLoad::Open && saved.size() == 1 &&
+           saved[0].begin > 0;
   }));
   harness.Stop();
   saved.clear();
-  ASSERT_TRUE(LoadResumeCfg(partial, md5, saved));
+  ASSERT_EQ(LoadResumeCfg(partial, md5, saved), ResumeCfgLoad::Open);
   ASSERT_LT(saved[0].begin, 1500000);
 
   servers.SetFaults("cdn", {});
