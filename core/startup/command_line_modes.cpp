@@ -13,7 +13,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& words) {
   if (words.size() < 2) return parsed;
   const std::string& first = words[1];
   const size_t count = words.size();
-  if (count == 5 && first == "replace") {
+  if ((count == 5 || count == 6) && first == "replace") {
     parsed.mode = LaunchMode::Replace;
     parsed.words.assign(words.begin() + 2, words.end());
   } else if (count == 3 && first == "make_version") {

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "core/files/file_copy.h"
 #include "core/startup/pending_updates.h"
 #include "platform/named_lock.h"
+#include "platform/process_watch.h"
 #include "platform/system_error.h"
 
 namespace {
@@ -34,7 +37,23 @@ void MakeExecutable(const std::string& path) {
   if (wanted != mode) chmod(path.c_str(), wanted);
 }
 
-void WaitForLauncherEnd(std::chrono::milliseconds limit) {
+// A launcher process id other than our own, or nothing.
+std::optional<pid_t> LauncherPid(const std::string& word) {
+  pid_t pid = 0;
+  const char* end = word.data() + word.size();
+  const auto [at, error] = std::from_chars(word.data(), end, pid);
+  if (error != std::errc() || at != end || pid <= 1 || pid == getpid()) return std::nullopt;
+  return pid;
+}
+
+// The launcher gives up its instance lock during its clean-up and then
+// still runs for a while, so its process is what is waited for. A helper
+// started without the launcher's id can only wait for the lock.
+void WaitForLauncherEnd(std::optional<pid_t> launcher, std::chrono::milliseconds limit) {
+  if (launcher) {
+    WaitForEarlierProcessEnd(*launcher, limit);
+    return;
+  }
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (NamedLock::IsHeld(kLauncherInstanceLock) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -58,7 +77,11 @@ bool LaunchSelfUpdateHelper(const std::string& program, bool replaceLauncherExe)
   MakeExecutable(kLauncherTempExe);
   const std::string source = replaceLauncherExe ? kUpdatedLauncherExe : std::string();
   const std::string target = replaceLauncherExe ? kLauncherExe : std::string();
-  if (!StartProcess(kLauncherTempExe, {"replace", source, target, program}, "",
+  // The helper learns whom to wait for from its arguments rather than from
+  // its parent: once this process ends the helper gets a new parent, and
+  // it may end before the helper first looks.
+  if (!StartProcess(kLauncherTempExe,
+                    {"replace", source, target, program, std::to_string(getpid())}, "",
                     ChildReaping::Background)
            .ok()) {
     return false;
@@ -72,12 +95,15 @@ bool SelfUpdateHelperStarted() { return helperStarted; }
 int RunReplaceMode(const std::vector<std::string>& words, std::chrono::milliseconds waitLimit) {
   // Deleting itself at the end is only right for the temporary copy; the
   // launcher itself started with these words must not remove its own file.
-  if (words.size() != 3 || BaseName(OwnExecutablePath()) != BaseName(kLauncherTempExe)) return 0;
+  if ((words.size() != 3 && words.size() != 4) ||
+      BaseName(OwnExecutablePath()) != BaseName(kLauncherTempExe)) {
+    return 0;
+  }
   const std::string& source = words[0];
   const std::string& target = words[1];
   const std::string& program = words[2];
 
-  WaitForLauncherEnd(waitLimit);
+  WaitForLauncherEnd(words.size() == 4 ? LauncherPid(words[3]) : std::nullopt, waitLimit);
 
   if (Names(source, kUpdatedLauncherExe) && Names(target, kLauncherExe)) {
     if (CopyFileReplacing(kUpdatedLauncherExe, kLauncherExe) == 0) MakeExecutable(kLauncherExe);

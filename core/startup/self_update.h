@@ -29,7 +29,8 @@ inline constexpr std::chrono::seconds kLauncherEndWait{30};
 ProcessStart RunProcess(const std::string& exe, const std::string& args, const std::string& folder);
 
 // Copies launcher.exe to launcher_temp.exe (executable) and starts it with
-// "replace", source, target and program as four arguments. Source and
+// "replace", source, target, program and this process's id as five
+// arguments. Source and
 // target are update/launcher.exe and launcher.exe when replaceLauncherExe
 // is set, else empty. False when the copy or the start failed. One helper
 // per process: once one has started, later calls start nothing and return
@@ -38,9 +39,10 @@ ProcessStart RunProcess(const std::string& exe, const std::string& args, const s
 bool LaunchSelfUpdateHelper(const std::string& program, bool replaceLauncherExe);
 bool SelfUpdateHelperStarted();
 
-// The helper's whole run for words = {source, target, program}: refuses to
-// run unless this process is launcher_temp.exe; waits up to waitLimit for
-// the launcher's instance lock to be free; copies source over target only
+// The helper's whole run for words = {source, target, program, launcher
+// id}: refuses to run unless this process is launcher_temp.exe; waits up to
+// waitLimit for the launcher process to end (without a usable id, for the
+// instance lock to be free); copies source over target only
 // for update/launcher.exe onto launcher.exe, keeping it executable; applies
 // the web-view and then the font list; starts program when it is the
 // launcher; then DeleteSelfAndExit. Returns (0) only when it refused.

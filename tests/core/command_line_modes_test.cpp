@@ -12,6 +12,8 @@ TEST(CommandLineModes, ChoosesByWordCountAndFirstWord) {
       {{"launcher.exe"}, LaunchMode::Normal},
       {{"launcher.exe", "replace", "a", "b", "c"}, LaunchMode::Replace},
       {{"launcher.exe", "replace", "a", "b"}, LaunchMode::Normal},
+      {{"launcher.exe", "replace", "a", "b", "c", "4242"}, LaunchMode::Replace},
+      {{"launcher.exe", "replace", "a", "b", "c", "4242", "x"}, LaunchMode::Normal},
       {{"launcher.exe", "make_version", "1_2_3"}, LaunchMode::MakeVersion},
       {{"launcher.exe", "make_version", ""}, LaunchMode::MakeVersion},
       {{"launcher.exe", "make_version"}, LaunchMode::Normal},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +52,7 @@ TEST(RunProcess, SplitsTheArgumentTextByTheWindowsRules) {
   EXPECT_EQ(WaitForLines(scratch / "calls.txt", 1), "[0123abcd][win 64][2][a\"b]\n");
 }
 
-TEST(LaunchSelfUpdateHelper, StartsOneExecutableCopyWithFourArguments) {
+TEST(LaunchSelfUpdateHelper, StartsOneExecutableCopyWithTheWordsAndItsLauncherId) {
   coretest::ScratchFolder scratch;
   scratch.EnterAsWorkingFolder();
   WriteRecorder(scratch / "launcher.exe");
@@ -64,12 +65,13 @@ TEST(LaunchSelfUpdateHelper, StartsOneExecutableCopyWithFourArguments) {
   EXPECT_EQ(ReadAll(scratch / "launcher_temp.exe"), ReadAll(scratch / "launcher.exe"));
   EXPECT_EQ(fs::status(scratch / "launcher_temp.exe").permissions() & fs::perms::owner_exec,
             fs::perms::owner_exec);
-  EXPECT_EQ(WaitForLines(scratch / "calls.txt", 1), "[replace][][][]\n");
+  const std::string call = "[replace][][][][" + std::to_string(getpid()) + "]\n";
+  EXPECT_EQ(WaitForLines(scratch / "calls.txt", 1), call);
 
   // Exit after the update prompt already started one: no second helper.
   ASSERT_TRUE(LaunchSelfUpdateHelper("./launcher.exe", true));
   std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(ReadAll(scratch / "calls.txt"), "[replace][][][]\n");
+  EXPECT_EQ(ReadAll(scratch / "calls.txt"), call);
 }
 
 }  // namespace

@@ -62,13 +62,13 @@ std::vector<std::string> OwnArguments() {
 // Runs before the test framework when this program is started as the
 // stand-in launcher or its helper.
 //   launcher.exe exit-with-update <program> <0|1>
-//   launcher_temp.exe replace <source> <target> <program>
+//   launcher_temp.exe replace <source> <target> <program> [<launcher id>]
 [[maybe_unused]] const bool kActedAsLauncher = [] {
   if (std::getenv(kDriverVariable) == nullptr) return false;
   const std::vector<std::string> args = OwnArguments();
   if (chdir(ExecutableFolder().c_str()) != 0) _exit(3);
-  if (args.size() == 5 && args[1] == "replace") {
-    RunReplaceMode({args[2], args[3], args[4]});
+  if ((args.size() == 5 || args.size() == 6) && args[1] == "replace") {
+    RunReplaceMode(std::vector<std::string>(args.begin() + 2, args.end()));
     _exit(0);  // refused
   }
   if (args.size() == 4 && args[1] == "exit-with-update") {
@@ -76,7 +76,9 @@ std::vector<std::string> OwnArguments() {
     if (instance.TryAcquire(kLauncherInstanceLock) != NamedLock::Result::Acquired) _exit(4);
     const std::string before = ReadAll(kLauncherExe);
     if (!LaunchSelfUpdateHelper(args[2], args[3] == "1")) _exit(5);
-    // While this launcher runs, the helper must keep its hands off.
+    // The launcher gives up its lock in its clean-up and still runs a
+    // while; until it has ended the helper must keep its hands off.
+    instance.Release();
     std::this_thread::sleep_for(400ms);
     WriteAll("helper_waited.txt", ReadAll(kLauncherExe) == before ? "yes" : "no");
     _exit(0);
@@ -253,6 +255,29 @@ TEST_F(SelfUpdateTest, OnlyTheTemporaryCopyRunsTheHandOver) {
   EXPECT_FALSE(fs::exists(folder_ / "started.txt"));
 }
 
+TEST_F(SelfUpdateTest, HelperWaitsForTheLauncherProcessItWasGiven) {
+  WriteAll(folder_ / "update/launcher.exe", "#!/bin/sh\n");
+  // The launcher, still ending after it gave up its lock.
+  const ProcessStart launcher =
+      StartProcess(FindProgramInPath("sleep"), {"30"}, "", ChildReaping::Caller);
+  ASSERT_TRUE(launcher.ok());
+  fs::copy_file(folder_ / "launcher.exe", folder_ / "launcher_temp.exe");
+  const ProcessStart helper = StartProcess(
+      (folder_ / "launcher_temp.exe").string(),
+      {"replace", "./update/launcher.exe", "./launcher.exe", "", std::to_string(launcher.pid)},
+      root_.string(), ChildReaping::Caller);
+  ASSERT_TRUE(helper.ok());
+  EXPECT_EQ(WaitForProcessExit(helper.pid, 1s), std::nullopt);  // still waiting
+  EXPECT_EQ(Md5Of(folder_ / "launcher.exe"), original_);
+  const auto ended = std::chrono::steady_clock::now();
+  kill(launcher.pid, SIGKILL);
+  EXPECT_EQ(WaitForProcessExit(helper.pid, 10s), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - ended, 2s);
+  EXPECT_EQ(Md5Of(folder_ / "launcher.exe"), Md5Of(folder_ / "update/launcher.exe"));
+  WaitForProcessExit(launcher.pid, 1s);
+}
+
+// A helper started without the launcher's id waits for the instance lock.
 TEST_F(SelfUpdateTest, HelperWaitsWhileTheLauncherStillRuns) {
   WriteAll(folder_ / "update/launcher.exe", "#!/bin/sh\n");
   NamedLock held;  // the launcher, still ending
