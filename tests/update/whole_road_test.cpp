@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "apply_fixture.h"
 #include "core/context/window_messages.h"
@@ -19,6 +21,7 @@
 #include "core/text/json_text.h"
 #include "core/versions/apply_list.h"
 #include "e2e/fake_game_record.h"
+#include "platform/process_launcher.h"
 #include "support/temp_runtime_folder.h"
 #include "update/apply_update_state.h"
 #include "update/pre_download_state.h"
@@ -44,6 +47,26 @@ FileSet Build(int generation) {
       {"QUIL_Data/Movie.usm", dltest::MakeContent(9000, seed + 2)},
       {"notes.txt", "always the same\n"},
   };
+}
+
+// The running program at path, with its arguments (the program first).
+bool FindHelper(const std::string& path, pid_t& pid, std::vector<std::string>& words) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path() / "exe", error) != path || error) continue;
+    const std::string text = ReadFile(entry.path() / "cmdline");
+    words.clear();
+    size_t start = 0;
+    for (size_t end = text.find('\0'); end != std::string::npos; end = text.find('\0', start)) {
+      words.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    pid = std::stoi(name);
+    return true;
+  }
+  return false;
 }
 
 std::vector<std::string> Since(const std::vector<std::string>& log, size_t mark) {
@@ -298,7 +321,31 @@ TEST_F(WholeRoadTest, TheLauncherUpdatesItselfThroughTheHandOver) {
 
   prompt.callback(1);
   EXPECT_EQ(closing.quits, 1);
-  harness_.Stop();  // the launcher ends; the helper has waited for this
+  harness_.Stop();
+  // The helper waits for the process that started it, here this test,
+  // which does not end: it is seen waiting with this process's id, then
+  // started again with the id of a process that has ended.
+  std::vector<std::string> words;
+  pid_t helper = 0;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return FindHelper(harness_.LauncherFile("launcher_temp.exe"), helper, words); },
+      std::chrono::seconds(5)));
+  ASSERT_EQ(words.size(), 6u);
+  EXPECT_EQ(words[1], "replace");
+  EXPECT_EQ(words[5], std::to_string(getpid()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ReadFile(harness_.LauncherFile("launcher.exe")), oldLauncher);
+  ::kill(helper, SIGKILL);
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return ::kill(helper, 0) != 0; }, std::chrono::seconds(5)));
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  words[5] = std::to_string(ended);
+  ASSERT_TRUE(StartProcess(words[0], std::vector<std::string>(words.begin() + 1, words.end()), "",
+                           ChildReaping::Background)
+                  .ok());
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] {
         return ReadFile(harness_.LauncherFile("launcher.exe")) == newFiles.at("launcher.exe") &&
