@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/files/md5.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 
 extern char** environ;
@@ -235,7 +236,7 @@ int EngineMain(const std::string& base, const std::string& listPath, const std::
   DownloadManager& engine = DownloadManager::GetInstance();
   engine.refillAtOnce = refill;
   engine.Init();
-  engine.activeUrls = {base};
+  const ActiveUrlsScope hosts(engine, {base});
   std::ifstream in(list);
   std::vector<Entry> files;
   Entry entry;

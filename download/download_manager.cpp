@@ -79,15 +79,20 @@ void DownloadManager::Init() {
 }
 
 void DownloadManager::SetCdnList(const std::vector<std::string>& list) {
+  cdnUrls = ContentListFor(list);
+}
+
+std::vector<std::string> DownloadManager::ContentListFor(
+    const std::vector<std::string>& list) const {
   const std::vector<std::string>& overridden = LauncherContext::Instance().overrides.dlcUrls;
-  cdnUrls = overridden.empty() ? list : overridden;
+  return overridden.empty() ? list : overridden;
 }
 
 void DownloadManager::DownloadFile(const std::string& url, const std::string& file,
                                    const std::string& md5, int32_t size, FileDoneCallback done,
                                    SpeedCallback speed, uint32_t userData, int32_t retry,
                                    int32_t hostIndex) {
-  if (activeUrls.empty()) {
+  if (activeUrls_.empty()) {
     if (done != nullptr)
       done(userData, ToCode(DownloadResult::Error), url, "DownloadFile URL is empty");
     return;

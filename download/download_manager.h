@@ -67,8 +67,10 @@ class DownloadManager {
   // Once per worker start: endpoints from the overrides, the pool, an empty
   // trace log in the save folder.
   void Init();
-  // cdnUrls = the overrides' content list when it has one, else list.
+  // cdnUrls = ContentListFor(list).
   void SetCdnList(const std::vector<std::string>& list);
+  // The overrides' content list when it has one, else list.
+  std::vector<std::string> ContentListFor(const std::vector<std::string>& list) const;
   // Queues one file (callers pass 0 for retry and hostIndex); done is
   // called once, later, from Process, or at once for an empty address list
   // or a size of 0 or less.
@@ -120,7 +122,9 @@ class DownloadManager {
   int32_t mode = 0;  // 0 update chain, 1 pre-download
   std::vector<std::string> gateUrls;
   std::vector<std::string> cdnUrls;
-  std::vector<std::string> activeUrls;
+  // The base addresses every relative request and every newly queued file
+  // uses; set only through an ActiveUrlsScope.
+  const std::vector<std::string>& ActiveUrls() const { return activeUrls_; }
   int64_t totalBytes = 0;
   int64_t doneBytes = 0;
   int64_t currentSpeed = 0;
@@ -221,8 +225,10 @@ class DownloadManager {
   std::atomic<uint32_t> pendingLimitModes_{0};
   TraceLogFile trace_;
   BackgroundMd5 hasher_;
+  std::vector<std::string> activeUrls_;
 
   friend class BlockingRequest;
+  friend class ActiveUrlsScope;
 };
 
 // Any thread: posts the pause toggle of the launcher's engine to the worker.

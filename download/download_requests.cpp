@@ -25,8 +25,8 @@ std::string FailureText(const RequestOutcome& outcome, size_t cap) {
 
 bool DownloadManager::ProbeUrl(const std::string& path, const std::string& body, ProbeCallback cb,
                                uint32_t userData) {
-  if (activeUrls.empty()) return false;
-  const std::vector<std::string> hosts = activeUrls;
+  if (activeUrls_.empty()) return false;
+  const std::vector<std::string> hosts = activeUrls_;
   RetryPosition position;
   int code = 0;
   bool exists = false;
@@ -92,14 +92,14 @@ bool DownloadManager::GetToMemory(const std::string& url, const std::string& bod
 
 bool DownloadManager::DownloadMemory(const std::string& path, const std::string& body,
                                      ResponseCallback cb, uint32_t userData) {
-  if (activeUrls.empty()) {
+  if (activeUrls_.empty()) {
     if (cb != nullptr) {
       cb(userData, ToCode(DownloadResult::Error), JoinUrl(path, body), nullptr, 0,
          "DownloadMemory URL is empty");
     }
     return false;
   }
-  const std::vector<std::string> hosts = activeUrls;
+  const std::vector<std::string> hosts = activeUrls_;
   RetryPosition position;
   int code = 0;
   std::string message;

@@ -10,6 +10,7 @@
 
 #include "core/context/launcher_context.h"
 #include "core/files/md5.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "download/resume_cfg.h"
 #include "download/retry_rule.h"
@@ -49,7 +50,7 @@ void DownloadManager::PlanFile(const std::string& url, const std::string& file,
                                SpeedCallback speed, uint32_t userData, int32_t retry,
                                int32_t hostIndex) {
   resumeMap_.erase(file);
-  const auto hosts = std::make_shared<const std::vector<std::string>>(activeUrls);
+  const auto hosts = std::make_shared<const std::vector<std::string>>(activeUrls_);
   BackgroundMd5::JobPtr hash;
   auto make = [&](const ChunkInfo& chunk) {
     return MakeTask(url, file, md5, size, done, speed, userData, retry, hostIndex, chunk, hosts,
@@ -203,11 +204,11 @@ void DownloadManager::RetryWholeFile(TaskPtr task, int code, const std::string& 
   RemoveResumeCfg(task->file);
   // The new plan uses the task's own address list, not whatever list the
   // states have put in place since.
-  const std::vector<std::string> current = activeUrls;
-  activeUrls = *task->hosts;
-  DownloadFile(task->url, task->file, task->md5, task->fileSize, task->doneCallback,
-               task->speedCallback, task->userData, position.retry, position.hostIndex);
-  activeUrls = current;
+  {
+    const ActiveUrlsScope hosts(*this, *task->hosts);
+    DownloadFile(task->url, task->file, task->md5, task->fileSize, task->doneCallback,
+                 task->speedCallback, task->userData, position.retry, position.hostIndex);
+  }
   doneBytes = std::max<int64_t>(0, doneBytes - task->fileSize);
   SendProgress(false);
   Finish(std::move(task), ToCode(DownloadResult::Ok), "replace", false);

@@ -28,6 +28,7 @@
 #include "core/versions/patch_extension.h"
 #include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "platform/busy_files.h"
 #include "platform/system_error.h"
@@ -565,7 +566,7 @@ void ApplyUpdateState::QueueRefetches() {
       MapOf(mode == StateMode::LauncherFiles ? kLauncherUpdateKey : kGameUpdateKey);
   std::vector<std::string> paths;
   paths.swap(refetchList);
-  engine.activeUrls = engine.cdnUrls;
+  const ActiveUrlsScope hosts(engine, engine.cdnUrls);
   // Counted before each call: an answer may come before DownloadFile returns.
   refetchPending += static_cast<int32_t>(paths.size());
   for (const std::string& path : paths) {

@@ -15,6 +15,7 @@
 #include "core/startup/thread_ids.h"
 #include "core/versions/patch_extension.h"
 #include "core/versions/predownload_folder.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "update/apply_update_state.h"
 #include "update/chain_failure.h"
@@ -70,7 +71,7 @@ void DownloadFilesState::Enter(State* /*previous*/) {
     QueueDownloads();
     return;
   }
-  engine.activeUrls = engine.cdnUrls;
+  const ActiveUrlsScope hosts(engine, engine.cdnUrls);
   engine.ProbeUrl(BuildPatchPath("QUIL.exe.patch"), "", ForwardProbeResult,
                   UserValueOf(StateTypeId::DownloadFiles));
 }
@@ -99,7 +100,7 @@ void DownloadFilesState::QueueDownloads() {
   const VersionMap& update = context.versionMaps[files.updateKey];
   const VersionMap& patches = context.versionMaps[files.patchKey];
   result = 0;
-  engine.activeUrls = engine.cdnUrls;
+  const ActiveUrlsScope hosts(engine, engine.cdnUrls);
   engine.Reset(0);
 
   std::string preDownloadFolder;

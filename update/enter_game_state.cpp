@@ -20,6 +20,7 @@
 #include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "update/chain_files.h"
 #include "update/gate_requests.h"
@@ -190,32 +191,17 @@ void EnterGameState::Process() {
 }
 
 void EnterGameState::RunProbe() {
-  LauncherContext& context = LauncherContext::Instance();
-  DownloadManager& engine = DownloadManager::GetInstance();
-  // A pre-download machine between its steps reads the content list the
-  // next time it asks; the probe must leave it the lists it had.
-  const bool machineRuns = context.PreDownloadStateSlot() != nullptr;
-  std::vector<std::string> savedCdn;
-  std::vector<std::string> savedActive;
-  if (machineRuns) {
-    savedCdn = engine.cdnUrls;
-    savedActive = engine.activeUrls;
-  }
-  Request(1, engine.gateUrls, BuildPreDownloadPath());
+  Request(1, DownloadManager::GetInstance().gateUrls, BuildPreDownloadPath());
   // Every step has answered by now; a request that could not be made
   // (no base address) must not leave the probe waiting for ever.
   probeStep = 0;
-  if (machineRuns) {
-    engine.cdnUrls = std::move(savedCdn);
-    engine.activeUrls = std::move(savedActive);
-  }
 }
 
 void EnterGameState::Request(int32_t step, const std::vector<std::string>& base,
                              const std::string& path) {
   DownloadManager& engine = DownloadManager::GetInstance();
   probeStep = step;
-  engine.activeUrls = base;
+  const ActiveUrlsScope hosts(engine, base);
   engine.DownloadMemory(path, std::string(), ForwardHttpResponse,
                         UserValueOf(StateTypeId::EnterGame));
 }
@@ -261,8 +247,11 @@ void EnterGameState::OnGateReply(const std::string& reply) {
   std::string error;
   if (!ParseDlcAddr(reply, dlcAddrList, preDlcAddrList, error, preDlcAddrList.empty())) return;
   DownloadManager& engine = DownloadManager::GetInstance();
-  engine.SetCdnList(dlcAddrList);
-  Request(3, engine.cdnUrls, std::string(kGameMapName));
+  const std::vector<std::string> content = engine.ContentListFor(dlcAddrList);
+  // A running pre-download reads the content list at its next step: the
+  // probe leaves it the list it had.
+  if (LauncherContext::Instance().PreDownloadStateSlot() == nullptr) engine.cdnUrls = content;
+  Request(3, content, std::string(kGameMapName));
 }
 
 void EnterGameState::OnCdnVersionMap(const std::string& reply) {

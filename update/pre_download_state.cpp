@@ -19,6 +19,7 @@
 #include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "platform/system_error.h"
 #include "update/gate_requests.h"
@@ -110,10 +111,12 @@ void PreDownloadState::RunStep() {
       break;
     case PreDownloadStep::Download: {
       DownloadManager& engine = DownloadManager::GetInstance();
-      engine.activeUrls = engine.cdnUrls;
       const std::string path = BuildPatchPath("QUIL.exe.patch");
       answered_ = false;
-      engine.ProbeUrl(path, std::string(), ForwardPreDownloadProbeResult, kUserValue);
+      {
+        const ActiveUrlsScope hosts(engine, engine.cdnUrls);
+        engine.ProbeUrl(path, std::string(), ForwardPreDownloadProbeResult, kUserValue);
+      }
       // Without a content server the probe is not made; asking again every
       // tick would never end.
       if (!answered_) Fail(syserr::kGenFailure, kRequestFailed + std::string(" no answer"), path);
@@ -130,9 +133,11 @@ void PreDownloadState::RunStep() {
 void PreDownloadState::Request(bool gateList, const std::string& path) {
   DownloadManager& engine = DownloadManager::GetInstance();
   result = 0;
-  engine.activeUrls = gateList ? engine.gateUrls : engine.cdnUrls;
   answered_ = false;
-  engine.DownloadMemory(path, std::string(), ForwardPreDownloadHttpResponse, kUserValue);
+  {
+    const ActiveUrlsScope hosts(engine, gateList ? engine.gateUrls : engine.cdnUrls);
+    engine.DownloadMemory(path, std::string(), ForwardPreDownloadHttpResponse, kUserValue);
+  }
   // The engine answers nothing once it stops running; the step then fails
   // as a request would, rather than waiting for ever.
   if (!answered_) OnHttpResponse(ToCode(DownloadResult::Error), path, nullptr, 0, "no answer");
@@ -300,7 +305,7 @@ void PreDownloadState::OnProbeResult(int code, const std::string& url, bool exis
 void PreDownloadState::QueueDownloads() {
   LauncherContext& context = LauncherContext::Instance();
   DownloadManager& engine = DownloadManager::GetInstance();
-  engine.activeUrls = engine.cdnUrls;
+  const ActiveUrlsScope hosts(engine, engine.cdnUrls);
   engine.Reset(1);  // the pre-download's own speed limit applies
   result = 0;
   engine.ResetStats();

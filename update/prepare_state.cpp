@@ -25,6 +25,7 @@
 #include "core/text/json_text.h"
 #include "core/text/json_values.h"
 #include "core/versions/version_map_io.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "telemetry/public_ip_lookup.h"
 #include "update/chain_failure.h"
@@ -80,7 +81,7 @@ void PrepareState::Enter(State* /*previous*/) {
     PrepareGameFiles();
   }
   result = 0;
-  engine.activeUrls = engine.gateUrls;
+  const ActiveUrlsScope hosts(engine, engine.gateUrls);
   engine.DownloadMemory(BuildGatePath(), "", ForwardHttpResponse,
                         UserValueOf(StateTypeId::Prepare));
 }

@@ -7,6 +7,7 @@
 #include "core/startup/thread_ids.h"
 #include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "update/chain_files.h"
 #include "update/download_files_state.h"
@@ -18,7 +19,7 @@ void RequestPatchState::Enter(State* /*previous*/) {
   patchKey = ChainFilesOf(mode).patchKey;
   LauncherContext::Instance().ResetVersionMap(patchKey);
   result = 0;
-  engine.activeUrls = engine.cdnUrls;
+  const ActiveUrlsScope hosts(engine, engine.cdnUrls);
   engine.DownloadMemory(BuildPatchPath(kPatchListName), "", ForwardHttpResponse,
                         UserValueOf(StateTypeId::RequestPatch));
 }

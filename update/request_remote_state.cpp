@@ -7,6 +7,7 @@
 #include "core/context/window_messages.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/version_map_io.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "update/chain_failure.h"
 #include "update/chain_files.h"
@@ -22,9 +23,11 @@ void RequestRemoteState::Enter(State* /*previous*/) {
   remoteKey = files.remoteKey;
   tmpPath = files.tmpPath;
   result = 0;
-  engine.activeUrls = engine.cdnUrls;
-  engine.DownloadMemory(files.remoteMapName, "", ForwardHttpResponse,
-                        UserValueOf(StateTypeId::RequestRemote));
+  {
+    const ActiveUrlsScope hosts(engine, engine.cdnUrls);
+    engine.DownloadMemory(files.remoteMapName, "", ForwardHttpResponse,
+                          UserValueOf(StateTypeId::RequestRemote));
+  }
   context.NotifyMain(LM_CHECK_PROGRESS, 0, 95);
 }
 

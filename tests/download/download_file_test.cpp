@@ -19,8 +19,9 @@ constexpr int32_t M = kChunkSize;
 class DownloadFileTest : public EngineTest {
  protected:
   void UseHosts(std::initializer_list<const char*> prefixes) {
-    engine().activeUrls.clear();
-    for (const char* prefix : prefixes) engine().activeUrls.push_back(server_.Base(prefix));
+    std::vector<std::string> urls;
+    for (const char* prefix : prefixes) urls.push_back(server_.Base(prefix));
+    SetHosts(std::move(urls));
   }
   std::vector<std::string> RangesTo(const std::string& prefix) const {
     std::vector<std::string> ranges;
@@ -35,7 +36,7 @@ class DownloadFileTest : public EngineTest {
 };
 
 TEST_F(DownloadFileTest, WithoutAddressesAnswersAtOnceAndQueuesNothing) {
-  engine().activeUrls.clear();
+  SetHosts({});
   Fetch("a.bin", "abc");
   ASSERT_EQ(DoneCalls().size(), 1u);
   EXPECT_EQ(DoneCalls()[0].code, -1);

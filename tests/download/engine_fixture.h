@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/context/launcher_context.h"
 #include "core/files/file_read.h"
 #include "core/scratch_folder.h"
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "download/fake_content_server.h"
 
@@ -106,11 +108,17 @@ class EngineTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    hosts_.reset();
     engine_.reset();
     LauncherContext::ResetForTesting();
   }
 
   DownloadManager& engine() { return *engine_; }
+  // The engine's base addresses from now on (until the next call).
+  void SetHosts(std::vector<std::string> urls) {
+    hosts_.reset();
+    hosts_.emplace(*engine_, std::move(urls));
+  }
 
   // Steps the engine every millisecond until the condition holds.
   bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 8000) {
@@ -145,6 +153,7 @@ class EngineTest : public ::testing::Test {
 
   coretest::ScratchFolder folder_;
   std::unique_ptr<DownloadManager> engine_;
+  std::optional<ActiveUrlsScope> hosts_;
   std::vector<MessageRecord> messages_;
 };
 

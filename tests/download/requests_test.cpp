@@ -14,14 +14,15 @@ namespace {
 class RequestsTest : public EngineTest {
  protected:
   void UseHosts(std::initializer_list<const char*> prefixes) {
-    engine().activeUrls.clear();
-    for (const char* prefix : prefixes) engine().activeUrls.push_back(server_.Base(prefix));
+    std::vector<std::string> urls;
+    for (const char* prefix : prefixes) urls.push_back(server_.Base(prefix));
+    SetHosts(std::move(urls));
   }
   FakeContentServer server_;
 };
 
 TEST_F(RequestsTest, WithoutAddressesProbeCallsNothingAndDownloadMemoryReportsIt) {
-  engine().activeUrls.clear();
+  SetHosts({});
   EXPECT_FALSE(engine().ProbeUrl("x.patch", "", RecordProbe, 4));
   EXPECT_TRUE(ProbeCalls().empty());
   EXPECT_FALSE(engine().DownloadMemory("map.txt", "", RecordResponse, 4));
@@ -189,9 +190,9 @@ TEST_F(HttpsRequestsTest, TrustsTheTestCaAndRefusesAnUntrustedCertificate) {
   rogue.AddFile("f.bin", content);
 
   engine().retriesPerHost = 1;
-  engine().activeUrls = {trusted.Base("a")};
+  SetHosts({trusted.Base("a")});
   engine().DownloadMemory("map.txt", "", RecordResponse, 1);
-  engine().activeUrls = {rogue.Base("a")};
+  SetHosts({rogue.Base("a")});
   engine().DownloadMemory("map.txt", "", RecordResponse, 2);
   ASSERT_EQ(ResponseCalls().size(), 2u);
   EXPECT_EQ(ResponseCalls()[0].code, 0);
@@ -200,7 +201,7 @@ TEST_F(HttpsRequestsTest, TrustsTheTestCaAndRefusesAnUntrustedCertificate) {
 
   engine().DownloadFile("f.bin", "files/rogue.bin", Md5Of(content), 100000, RecordDone, nullptr, 1,
                         0, 0);
-  engine().activeUrls = {trusted.Base("a")};
+  SetHosts({trusted.Base("a")});
   engine().DownloadFile("f.bin", "files/good.bin", Md5Of(content), 100000, RecordDone, nullptr, 2,
                         0, 0);
   ASSERT_TRUE(RunUntilDone(2));
@@ -224,9 +225,9 @@ TEST_F(HttpsRequestsTest, ARedirectFromHttpsToHttpIsRefused) {
   secure.SetFaults("down", {.redirectTo = plain.Base("a")});
   plain.SetFaults("up", {.redirectTo = secure.Base("a")});
   engine().retriesPerHost = 1;
-  engine().activeUrls = {secure.Base("down")};
+  SetHosts({secure.Base("down")});
   engine().DownloadMemory("map.txt", "", RecordResponse, 1);
-  engine().activeUrls = {plain.Base("up")};
+  SetHosts({plain.Base("up")});
   engine().DownloadMemory("map.txt", "", RecordResponse, 2);
   ASSERT_EQ(ResponseCalls().size(), 2u);
   EXPECT_EQ(ResponseCalls()[0].code, -2);

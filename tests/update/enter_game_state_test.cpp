@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "apply_fixture.h"
@@ -15,6 +16,8 @@
 #include "core/context/window_messages.h"
 #include "core/files/md5.h"
 #include "core/text/json_text.h"
+#include "download/active_urls_scope.h"
+#include "download/download_manager.h"
 #include "platform/named_lock.h"
 #include "support/temp_runtime_folder.h"
 #include "update/pre_download_state.h"
@@ -355,10 +358,11 @@ TEST_F(ProbeTest, EndsEarlyForAVersionThatIsNotNextOrAPausedOrRunningPreDownload
 // probe leaves the engine's lists as it found them.
 TEST_F(ProbeTest, NeverRepointsARunningPreDownload) {
   const std::vector<std::string> machineList = {servers_.Base("pre") + "next/"};
-  OnWorker([&machineList] {
+  std::unique_ptr<ActiveUrlsScope> machineHosts;
+  OnWorker([&machineList, &machineHosts] {
     DownloadManager& engine = DownloadManager::GetInstance();
     engine.cdnUrls = machineList;
-    engine.activeUrls = machineList;
+    machineHosts = std::make_unique<ActiveUrlsScope>(engine, machineList);
     LauncherContext::Instance().SetPreDownloadState(std::make_unique<PreDownloadState>());
     return 0;
   });
@@ -367,7 +371,11 @@ TEST_F(ProbeTest, NeverRepointsARunningPreDownload) {
   EXPECT_EQ(context().remoteGameVersion.Get(), "1_0_2");  // the probe did run
   const auto lists = OnWorker([] {
     DownloadManager& engine = DownloadManager::GetInstance();
-    return std::make_pair(engine.cdnUrls, engine.activeUrls);
+    return std::make_pair(engine.cdnUrls, engine.ActiveUrls());
+  });
+  OnWorker([&machineHosts] {
+    machineHosts.reset();
+    return 0;
   });
   EXPECT_EQ(lists.first, machineList);
   EXPECT_EQ(lists.second, machineList);

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 
 namespace {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories("save");
   DownloadManager& engine = DownloadManager::GetInstance();
   engine.Init();
-  engine.activeUrls = {argv[1]};
+  const ActiveUrlsScope hosts(engine, {argv[1]});
   const int32_t size = static_cast<int32_t>(std::atol(argv[5]));
   engine.totalBytes = size;
   engine.DownloadFile(argv[2], argv[3], argv[4], size, OnDone, nullptr, 1, 0, 0);
