@@ -1,14 +1,11 @@
 // The start-up load of the settings and the settings window's write-back.
 #include "core/context/launcher_context_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "core/context/launcher_context.h"
+#include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
 #include "core/files/launcher_files.h"
 #include "core/files/launcher_folders.h"
@@ -26,14 +23,7 @@ constexpr const char kForcedChannel[] = "TW";
 constexpr int kForcedLanguageType = 4;
 
 // A folder opens for reading on Linux too, but is no game executable.
-bool CanOpenFileForReading(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool isFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  close(fd);
-  return isFile;
-}
+bool CanOpenFileForReading(const std::string& path) { return OpenRegularFile(path).valid(); }
 
 // The autostart value names the program itself; empty when it cannot be had.
 std::string ExecutablePath() {

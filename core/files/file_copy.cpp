@@ -32,11 +32,13 @@ uint32_t Failure() {
 uint32_t CopyFileReplacing(std::string_view source, std::string_view target) {
   const std::string from(source);
   const std::string to(target);
-  UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  // O_NONBLOCK: a FIFO under the source's name must not hold the copy.
+  UniqueFd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (in.get() < 0) return Failure();
   struct stat sourceInfo {};
   if (fstat(in.get(), &sourceInfo) != 0) return Failure();
   if (!S_ISREG(sourceInfo.st_mode)) return syserr::kAccessDenied;
+  if (fcntl(in.get(), F_SETFL, fcntl(in.get(), F_GETFL) & ~O_NONBLOCK) != 0) return Failure();
 
   mode_t mode = sourceInfo.st_mode & 07777;
   struct stat targetInfo {};

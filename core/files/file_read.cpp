@@ -5,23 +5,63 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <limits>
+#include <system_error>
 
 #include "platform/fd_io.h"
-#include "platform/unique_fd.h"
 
 namespace {
 
-int OpenForReading(std::string_view path) {
-  return open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+void Fail(ReadFailure* failure, int error) {
+  if (failure == nullptr) return;
+  failure->missing = error == ENOENT || error == ENOTDIR;
+  failure->reason = std::generic_category().message(error);
 }
 
 }  // namespace
 
+UniqueFd OpenRegularFile(std::string_view path, ReadFailure* failure) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the
+  // flag is dropped again once the file is known to be regular.
+  UniqueFd fd(open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) {
+    Fail(failure, errno);
+    return fd;
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) {
+    Fail(failure, errno);
+    return UniqueFd();
+  }
+  if (!S_ISREG(info.st_mode)) {
+    if (failure != nullptr) {
+      failure->missing = false;
+      failure->reason = S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file";
+    }
+    return UniqueFd();
+  }
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    Fail(failure, errno);
+    return UniqueFd();
+  }
+  return fd;
+}
+
 bool ReadTextFile(std::string_view path, std::string& out) {
-  const UniqueFd fd(OpenForReading(path));
-  return fd.get() >= 0 && ReadStreamToString(fd.get(), out);
+  ReadFailure ignored;
+  return ReadTextFile(path, out, ignored);
+}
+
+bool ReadTextFile(std::string_view path, std::string& out, ReadFailure& failure) {
+  const UniqueFd fd = OpenRegularFile(path, &failure);
+  if (!fd.valid()) return false;
+  errno = 0;
+  if (ReadStreamToString(fd.get(), out)) return true;
+  Fail(&failure, errno != 0 ? errno : EIO);
+  return false;
 }
 
 bool ReadStreamToString(int fd, std::string& out) {
@@ -67,8 +107,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(int fd, uint64_t count) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path) {
-  const UniqueFd fd(OpenForReading(path));
+  const UniqueFd fd = OpenRegularFile(path);
   struct stat info {};
-  if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (!fd.valid() || fstat(fd.get(), &info) != 0) return std::nullopt;
   return ReadWholeFile(fd.get(), static_cast<uint64_t>(info.st_size));
 }

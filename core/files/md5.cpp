@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/files/file_read.h"
 #include "platform/fd_io.h"
 
 namespace {
@@ -76,11 +77,8 @@ bool FileMd5Hex(int fd, std::string& md5, int64_t& size) {
 bool FileMd5Hex(std::string_view path, std::string& md5, int64_t& size) {
   md5.clear();
   size = 0;
-  const int fd = open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = FileMd5Hex(fd, md5, size);
-  close(fd);
-  return ok;
+  const UniqueFd fd = OpenRegularFile(path);
+  return fd.valid() && FileMd5Hex(fd.get(), md5, size);
 }
 
 bool CheckFileMd5(std::string_view path, std::string_view expected, std::string& md5,

@@ -38,7 +38,8 @@ std::string Md5Hex(const void* data, size_t size);
 // error.
 bool FileMd5Hex(int fd, std::string& md5, int64_t& size);
 
-// The same for the file at path; false also when it cannot be opened.
+// The same for the regular file at path; false also when it cannot be
+// opened or is no regular file (a FIFO is never waited on).
 bool FileMd5Hex(std::string_view path, std::string& md5, int64_t& size);
 
 // Hashes the file at path into md5 and size; true when md5 equals expected

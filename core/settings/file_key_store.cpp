@@ -1,11 +1,17 @@
 #include "core/settings/file_key_store.h"
 
+#include <fcntl.h>
 #include <json/value.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
 #include "core/files/path_text.h"
+#include "core/files/unused_file_notice.h"
 #include "core/settings/autostart_entry.h"
 #include "core/settings/registry_values.h"
 #include "core/settings/save_file_names.h"
@@ -18,17 +24,62 @@ bool IsAutostartValue(const std::string& key, const std::string& valueName) {
   return valueName == kAutostartValueName && (key == kAutostartKey || key == kAutostartFallbackKey);
 }
 
-// The stored document; an unreadable or foreign file reads as empty, so a
-// damaged store heals on the next write instead of blocking every one.
-Json::Value Load(const std::string& path) {
-  std::string text;
-  Json::Value root;
-  std::string errors;
-  if (!ReadTextFile(path, text) || !ParseJsonText(text, root, errors) || !root.isObject()) {
-    return Json::Value(Json::objectValue);
-  }
-  return root;
+std::string Timestamp() {
+  const time_t now = time(nullptr);
+  struct tm local {};
+  char text[32] = "";
+  if (localtime_r(&now, &local) != nullptr) strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
 }
+
+// Moves the file to a name beside it that nothing else has; that name, or
+// empty when the move failed.
+std::string MoveAside(const std::string& path) {
+  const std::string stem = path + ".unreadable-" + Timestamp();
+  for (int attempt = 1; attempt < 100; ++attempt) {
+    const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      return target;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+// The stored document; missing reads as empty. A file that is there but
+// unusable is moved aside before anything could overwrite it, so the values
+// it may still hold are not lost; the store then starts empty. False only
+// when such a file could not be moved: it must not be written over then.
+bool FileKeyStore::Load(Json::Value& root) {
+  root = Json::Value(Json::objectValue);
+  Json::Value read;
+  std::string why;
+  switch (ReadJsonObjectFile(storePath_, read, why)) {
+    case JsonObjectFile::kRead:
+      if (read.isObject()) root = std::move(read);
+      return true;
+    case JsonObjectFile::kMissing:
+      return true;
+    case JsonObjectFile::kUnusable:
+      break;
+  }
+  const std::string aside = MoveAside(storePath_);
+  if (aside.empty()) {
+    // Said once: every later call finds the same file.
+    if (!stuckReported_) ReportUnusedFile(storePath_, why, "left in place, not written over");
+    stuckReported_ = true;
+    return false;
+  }
+  std::string folder, name;
+  ReportUnusedFile(storePath_, why,
+                   "kept aside as " + (SplitPath(aside, folder, name) ? name : aside) +
+                       ", the store starts empty");
+  return true;
+}
+
+namespace {
 
 std::string FolderOf(const std::string& path) {
   std::string folder;
@@ -58,7 +109,8 @@ bool FileKeyStore::CanWrite(const std::string& /*key*/) {
 std::optional<std::string> FileKeyStore::ReadString(const std::string& key,
                                                     const std::string& valueName) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const Json::Value root = Load(storePath_);
+  Json::Value root;
+  Load(root);
   const Json::Value* keyValues = root.find(key.data(), key.data() + key.size());
   if (keyValues == nullptr || !keyValues->isObject()) return std::nullopt;
   const Json::Value* value = keyValues->find(valueName.data(), valueName.data() + valueName.size());
@@ -78,7 +130,8 @@ bool FileKeyStore::WriteString(const std::string& key, const std::string& valueN
   if (IsAutostartValue(key, valueName) && !WriteAutostartEntry(autostartFolder_, value)) {
     return false;
   }
-  Json::Value root = Load(storePath_);
+  Json::Value root;
+  if (!Load(root)) return false;
   if (!root[key].isObject()) root[key] = Json::Value(Json::objectValue);
   root[key][valueName] = value;
   return WriteJsonFile(root, storePath_);
@@ -88,7 +141,8 @@ bool FileKeyStore::DeleteValue(const std::string& key, const std::string& valueN
   if (!CanWrite(key)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   if (IsAutostartValue(key, valueName) && !RemoveAutostartEntry(autostartFolder_)) return false;
-  Json::Value root = Load(storePath_);
+  Json::Value root;
+  if (!Load(root)) return false;
   if (!root.isMember(key) || !root[key].isObject() || !root[key].isMember(valueName)) return true;
   root[key].removeMember(valueName);
   if (root[key].empty()) root.removeMember(key);

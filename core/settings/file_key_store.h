@@ -1,10 +1,14 @@
 // The launcher's key store on this platform: one JSON file per user,
-// {"key": {"value name": "text"}}, replaced atomically on every write.
+// {"key": {"value name": "text"}}, replaced atomically on every write. A
+// store file that cannot be read or parsed is moved aside under a new name
+// (said on stderr) before anything is written, never silently replaced.
 // The autostart value also has its real effect: writing it writes the XDG
 // autostart entry that starts the value's program, deleting it removes the
 // entry, and it reads as absent while the entry is missing. Any thread; one
 // lock guards the file within the process.
 #pragma once
+
+#include <json/value.h>
 
 #include <memory>
 #include <mutex>
@@ -33,7 +37,10 @@ class FileKeyStore : public KeyStore {
   const std::string& storePath() const { return storePath_; }
 
  private:
+  bool Load(Json::Value& root);  // with mutex_ held
+
   std::string storePath_;
   std::string autostartFolder_;
   std::mutex mutex_;
+  bool stuckReported_ = false;
 };

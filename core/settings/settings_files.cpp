@@ -8,6 +8,7 @@
 #include "core/files/file_read.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
+#include "core/files/unused_file_notice.h"
 #include "core/settings/save_file_names.h"
 #include "core/skin/static_tables.h"
 #include "core/text/json_text.h"
@@ -18,13 +19,29 @@ namespace {
 std::string SaveFile(std::string_view name) { return JoinPath(SaveFolder(), name); }
 
 // An object, or null (a file holding just "null"), counts as a parsed
-// record; any other root is treated like a file that does not parse.
+// record; any other root is treated like a file that does not parse. A
+// file that is there but unusable is said on stderr; a missing one is the
+// usual case and goes unsaid.
 bool ReadRecordFile(const std::string& path, Json::Value& root) {
-  std::string text;
-  if (!ReadTextFile(path, text)) return false;
-  std::string errors;
-  if (!ParseJsonText(text, root, errors)) return false;
-  return root.isObject() || root.isNull();
+  std::string why;
+  switch (ReadJsonObjectFile(path, root, why)) {
+    case JsonObjectFile::kRead:
+      return true;
+    case JsonObjectFile::kMissing:
+      return false;
+    case JsonObjectFile::kUnusable:
+      break;
+  }
+  ReportUnusedFile(path, why);
+  return false;
+}
+
+// A group id file that exists but cannot be read is said like the others.
+bool ReadGidFile(const std::string& path, std::string& gid) {
+  ReadFailure failure;
+  if (ReadTextFile(path, gid, failure)) return true;
+  if (!failure.missing) ReportUnusedFile(path, "cannot be read (" + failure.reason + ")");
+  return false;
 }
 
 // "GateURLs" and "DlcURLs": an array gives each element that has a text
@@ -38,7 +55,9 @@ void AppendUrlList(const Json::Value& root, const char* key, std::vector<std::st
     return;
   }
   for (const Json::Value& element : value) {
-    // A null, array or object element names no address.
+    // A null, array or object element names no address. A null is skipped
+    // rather than taken as "": an empty entry would only fail each request
+    // sent to it and, alone, would replace the built-in list.
     if (element.isNull() || element.isArray() || element.isObject()) continue;
     list.push_back(element.asString());
   }
@@ -104,11 +123,12 @@ void LauncherContext::WriteDownloadLog() {
 
 void LauncherContext::ReadGid() {
   gid.clear();
-  if (ReadTextFile(SaveFile(kGroupIdFileName), gid)) return;
+  if (ReadGidFile(SaveFile(kGroupIdFileName), gid)) return;
   // An empty game folder would make this a path at the root.
   const std::string gamePath = settings.Get().gamePath;
-  if (!gamePath.empty())
-    ReadTextFile(JoinPath(JoinPath(gamePath, kSaveFolderName), kGroupIdFileName), gid);
+  if (!gamePath.empty()) {
+    ReadGidFile(JoinPath(JoinPath(gamePath, kSaveFolderName), kGroupIdFileName), gid);
+  }
 }
 
 void LauncherContext::ReadSettingOverrides() {

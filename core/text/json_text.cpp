@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "core/files/file_read.h"
 #include "core/files/file_write.h"
@@ -18,6 +19,27 @@ std::string WriteWith(const Json::StreamWriterBuilder& builder, const Json::Valu
     // Nothing valid is ever empty (null writes "null"), so callers can tell.
     return {};
   }
+}
+
+// The reader's messages, "* Line 1, Column 5\n  Syntax error: ...\n" for
+// each error, as "Line 1, Column 5: Syntax error: ...".
+std::string TidyParseErrors(std::string_view errors) {
+  std::string tidy;
+  size_t lineCount = 0;
+  while (!errors.empty()) {
+    const size_t end = errors.find('\n');
+    std::string_view line = errors.substr(0, end);
+    errors.remove_prefix(end == std::string_view::npos ? errors.size() : end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    const bool starts = line.starts_with("* ");
+    if (starts) line.remove_prefix(2);
+    if (lineCount > 0) tidy += starts ? "; " : ": ";
+    tidy += line;
+    ++lineCount;
+  }
+  return tidy;
 }
 
 }  // namespace
@@ -89,6 +111,28 @@ std::string JsonToCompactText(const Json::Value& value) {
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
   return WriteWith(builder, value);
+}
+
+JsonObjectFile ReadJsonObjectFile(std::string_view path, Json::Value& root, std::string& why) {
+  std::string text;
+  ReadFailure failure;
+  if (!ReadTextFile(path, text, failure)) {
+    if (failure.missing) return JsonObjectFile::kMissing;
+    why = "cannot be read (" + failure.reason + ")";
+    return JsonObjectFile::kUnusable;
+  }
+  Json::Value parsed;
+  std::string errors;
+  if (!ParseJsonText(text, parsed, errors)) {
+    why = text.empty() ? "empty, not JSON" : "not JSON (" + TidyParseErrors(errors) + ")";
+    return JsonObjectFile::kUnusable;
+  }
+  if (!parsed.isObject() && !parsed.isNull()) {
+    why = "not a JSON object";
+    return JsonObjectFile::kUnusable;
+  }
+  root = std::move(parsed);
+  return JsonObjectFile::kRead;
 }
 
 bool WriteJsonFile(const Json::Value& value, std::string_view path) {

@@ -39,6 +39,15 @@ std::string JsonToStyledText(const Json::Value& value);
 // The telemetry body form: no indentation or line breaks, UTF-8 as is.
 std::string JsonToCompactText(const Json::Value& value);
 
+// How reading a JSON file whose root should be an object went.
+enum class JsonObjectFile { kRead, kMissing, kUnusable };
+
+// Reads and parses the file at path. kRead replaces root with an object
+// (or null, for a file holding just "null"); kMissing means nothing is at
+// the path; kUnusable sets why to the reason in plain words (unreadable,
+// not JSON, another root). root is untouched unless kRead.
+JsonObjectFile ReadJsonObjectFile(std::string_view path, Json::Value& root, std::string& why);
+
 // Writes JsonToStyledText(value) with WriteTextFile; its result.
 bool WriteJsonFile(const Json::Value& value, std::string_view path);
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/scoped_env.h"
 #include "core/scratch_folder.h"
@@ -60,14 +64,66 @@ TEST_F(FileKeyStoreTest, KeepsTextValuesUnderKeysInOneJsonFile) {
   EXPECT_EQ(root[kFontsKey].size(), 1u);
 }
 
-TEST_F(FileKeyStoreTest, ADamagedFileReadsEmptyAndHealsOnTheNextWrite) {
+// The files beside the store whose names begin with its own.
+std::vector<std::string> KeptAside(const std::string& storePath) {
+  std::vector<std::string> names;
+  const std::filesystem::path store(storePath);
+  for (const auto& entry : std::filesystem::directory_iterator(store.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(store.filename().string() + ".unreadable-")) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(FileKeyStoreTest, AnUnusableStoreIsKeptAsideOnceBeforeAnyWrite) {
   ASSERT_TRUE(store_.WriteString("K", "a", "1"));
-  for (const char* damage : {"{\"K\": {\"a\": ", "[1, 2]", "{\"K\": 5}"}) {
+  const struct {
+    std::string damage;
+    std::string reason;
+  } cases[] = {
+      {"{\"K\": {\"a\": \"1\", \"b\": ", "not JSON (Line 1, Column 23: Syntax error: "},
+      {"[1, 2]", "not a JSON object;"},
+  };
+  for (const auto& [damage, reason] : cases) {
+    std::filesystem::remove_all(scratch_ / "config/zeb-launcher");
+    ASSERT_TRUE(store_.CanWrite("K"));
     std::ofstream(store_.storePath(), std::ios::trunc) << damage;
+
+    testing::internal::CaptureStderr();
     EXPECT_EQ(store_.ReadString("K", "a"), std::nullopt) << damage;
     ASSERT_TRUE(store_.WriteString("K", "b", "2")) << damage;
+    ASSERT_TRUE(store_.DeleteValue("K", "c")) << damage;
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> aside = KeptAside(store_.storePath());
+    ASSERT_EQ(aside.size(), 1u) << damage;
+    EXPECT_EQ(ReadAll(scratch_ / "config/zeb-launcher/" + aside[0]), damage);
+    EXPECT_TRUE(said.starts_with("launcher: " + store_.storePath() + ": " + reason)) << said;
+    EXPECT_TRUE(said.ends_with("; kept aside as " + aside[0] + ", the store starts empty\n"))
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(store_.ReadString("K", "b"), "2") << damage;
   }
+}
+
+TEST_F(FileKeyStoreTest, AStoreThatIsNoFileIsKeptAsideToo) {
+  std::filesystem::create_directories(store_.storePath() + "/inside");
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(store_.WriteString("K", "a", "1"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(": cannot be read (a folder, not a file); kept aside as "), std::string::npos)
+      << said;
+  ASSERT_EQ(KeptAside(store_.storePath()).size(), 1u);
+  EXPECT_EQ(store_.ReadString("K", "a"), "1");
+
+  // Kept aside within the same second: the second name differs.
+  ASSERT_EQ(unlink(store_.storePath().c_str()), 0);
+  ASSERT_EQ(mkfifo(store_.storePath().c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(store_.WriteString("K", "a", "2"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+  EXPECT_EQ(KeptAside(store_.storePath()).size(), 2u);
+  EXPECT_EQ(store_.ReadString("K", "a"), "2");
 }
 
 TEST_F(FileKeyStoreTest, AStoreThatCannotBeCreatedRefusesWrites) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +160,54 @@ TEST_F(SettingsFiles, OverridesConvertScalarsAndTreatTheRestAsAbsent) {
     Context().ReadSettingOverrides();
     EXPECT_TRUE(c.holds(Context().overrides)) << c.json;
   }
+}
+
+TEST_F(SettingsFiles, AFileThatIsThereButUnusableIsSaidInOneLineAndIgnored) {
+  struct Case {
+    const char* file;
+    const char* content;  // nullptr: a FIFO; "/": a folder
+    std::function<void()> read;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"setting.json", "{\"GateKey\" \"typo\"}", [] { Context().ReadSettingOverrides(); },
+       "not JSON (Line 1, Column 12: "},
+      {"setting.json", nullptr, [] { Context().ReadSettingOverrides(); },
+       "cannot be read (not a regular file)"},
+      {"EnvConfig.json", "[1]", [] { EXPECT_FALSE(Context().ReadEnvConfig()); },
+       "not a JSON object"},
+      {"Log.json", "", [] { EXPECT_FALSE(Context().ReadDownloadLog()); }, "empty, not JSON"},
+      {"extra_config.txt", "install_package_type=full",
+       [] { EXPECT_FALSE(Context().ReadExtraConfig()); }, "not JSON (Line 1, Column 1: "},
+      {"gid.txt", "/", [] { Context().ReadGid(); }, "cannot be read (a folder, not a file)"},
+  };
+  for (const Case& c : cases) {
+    LauncherContext::ResetForTesting();
+    std::filesystem::remove_all("save");
+    std::filesystem::create_directories("save");
+    const std::string path = "save/" + std::string(c.file);
+    if (c.content == nullptr) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.content) == "/") {
+      std::filesystem::create_directories(path);
+    } else {
+      WriteFile(path, c.content);
+    }
+    testing::internal::CaptureStderr();
+    c.read();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.starts_with("launcher: ./" + path + ": " + c.reason)) << said;
+    EXPECT_TRUE(said.ends_with("; ignored\n")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(Context().overrides, SettingOverrides{}) << c.file;
+  }
+
+  // Missing files are the usual case and go unsaid.
+  LauncherContext::ResetForTesting();
+  std::filesystem::remove_all("save");
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) c.read();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(SettingsFiles, ExtraConfigNamesTheInstallPackageType) {

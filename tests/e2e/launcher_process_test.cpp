@@ -1,5 +1,5 @@
 // The real launcher.exe as a process: the version-map modes, the single
-// instance and an orderly end on SIGTERM.
+// instance, an orderly end on SIGTERM, and starts past damaged files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -73,6 +73,14 @@ class LauncherProcessTest : public ::testing::Test {
     std::vector<std::string> argv = {(folder_ / "launcher.exe").string()};
     argv.insert(argv.end(), words.begin(), words.end());
     // Started from elsewhere: the launcher must make its own folder current.
+    return std::make_unique<ChildProcess>(argv, root_.string(), env_);
+  }
+
+  // The same start with the launcher's stderr going to the file stderrPath.
+  std::unique_ptr<ChildProcess> StartSavingStderr(const fs::path& stderrPath) {
+    const std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"",
+                                           (folder_ / "launcher.exe").string(),
+                                           stderrPath.string()};
     return std::make_unique<ChildProcess>(argv, root_.string(), env_);
   }
 
@@ -223,6 +231,65 @@ TEST_F(LauncherProcessTest, ReplaceModeOfTheRealProgramHandsOverAndDeletesItself
   EXPECT_EQ(ReadAll(folder_ / "cef/libcef.so"), "new cef");
   EXPECT_EQ(ReadAll(root_ / "outside.txt"), "untouched");
   EXPECT_FALSE(fs::exists(folder_ / "launcher_temp.exe"));
+}
+
+// Whether the file holds line, waiting up to 10 s for it to appear.
+bool SaysLine(const fs::path& file, const std::string& line) {
+  return testsupport::WaitUntil(
+      [&] { return ReadAll(file).find(line + "\n") != std::string::npos; }, 10s);
+}
+
+TEST_F(LauncherProcessTest, AFifoNamedSettingJsonDoesNotHoldTheStart) {
+  fs::create_directories(folder_ / "save");
+  ASSERT_EQ(mkfifo((folder_ / "save/setting.json").c_str(), 0600), 0);
+  const fs::path said = root_ / "stderr.txt";
+  auto launcher = StartSavingStderr(said);
+
+  EXPECT_TRUE(SaysLine(said,
+                       "launcher: ./save/setting.json: cannot be read (not a regular file); "
+                       "ignored"))
+      << ReadAll(said);
+  ASSERT_TRUE(testsupport::WaitUntil([] { return NamedLock::IsHeld("_ZEB_LAUNCHER_TW"); }, 10s));
+  // A start stuck on the FIFO would never answer the quit request.
+  launcher->Signal(SIGTERM);
+  EXPECT_EQ(launcher->WaitForExit(5s), 0);
+}
+
+TEST_F(LauncherProcessTest, AGarbageKeyStoreIsKeptAsideAndTheLauncherStarts) {
+  const fs::path storeFolder = root_ / "home/.config/zeb-launcher";
+  const std::string garbage = "{\"SOFTWARE\\\\Other\": {\"kept\": \"value\"";
+  WriteAll(storeFolder / "registry.json", garbage);
+  const fs::path said = root_ / "stderr.txt";
+  auto launcher = StartSavingStderr(said);
+
+  const auto keptAside = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(storeFolder)) {
+      if (entry.path().filename().string().starts_with("registry.json.unreadable-")) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  };
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return keptAside().size() == 1; }, 10s));
+  EXPECT_EQ(ReadAll(keptAside()[0]), garbage);
+  ASSERT_TRUE(testsupport::WaitUntil([] { return NamedLock::IsHeld("_ZEB_LAUNCHER_TW"); }, 10s));
+  EXPECT_TRUE(launcher->Running());
+  launcher->Signal(SIGTERM);
+  EXPECT_EQ(launcher->WaitForExit(5s), 0);
+
+  const std::string line = "launcher: " + (storeFolder / "registry.json").string() +
+                           ": not JSON (Line 1, Column 37: Missing ',' or '}'";
+  const std::string text = ReadAll(said);
+  const size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find(line, at + 1), std::string::npos) << text;  // said once
+  EXPECT_NE(text.find("; kept aside as " + keptAside()[0].filename().string() +
+                      ", the store starts empty\n"),
+            std::string::npos)
+      << text;
+  // The store in use is a fresh, well-formed one.
+  EXPECT_TRUE(ReadAll(storeFolder / "registry.json").starts_with("{"));
 }
 
 }  // namespace
