@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <json/value.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,12 @@ std::string MoveAside(const std::string& path) {
     const std::string target = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
     if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
       return target;
+    }
+    // A file system without the no-replace rename: look, then rename.
+    if (errno == EINVAL) {
+      struct stat existing {};
+      if (lstat(target.c_str(), &existing) == 0) continue;
+      return rename(path.c_str(), target.c_str()) == 0 ? target : std::string();
     }
     if (errno != EEXIST) return {};
   }
@@ -127,11 +134,11 @@ bool FileKeyStore::WriteString(const std::string& key, const std::string& valueN
                                const std::string& value) {
   if (!CanWrite(key)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
+  Json::Value root;
+  if (!Load(root)) return false;
   if (IsAutostartValue(key, valueName) && !WriteAutostartEntry(autostartFolder_, value)) {
     return false;
   }
-  Json::Value root;
-  if (!Load(root)) return false;
   if (!root[key].isObject()) root[key] = Json::Value(Json::objectValue);
   root[key][valueName] = value;
   return WriteJsonFile(root, storePath_);
@@ -140,9 +147,9 @@ bool FileKeyStore::WriteString(const std::string& key, const std::string& valueN
 bool FileKeyStore::DeleteValue(const std::string& key, const std::string& valueName) {
   if (!CanWrite(key)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (IsAutostartValue(key, valueName) && !RemoveAutostartEntry(autostartFolder_)) return false;
   Json::Value root;
   if (!Load(root)) return false;
+  if (IsAutostartValue(key, valueName) && !RemoveAutostartEntry(autostartFolder_)) return false;
   if (!root.isMember(key) || !root[key].isObject() || !root[key].isMember(valueName)) return true;
   root[key].removeMember(valueName);
   if (root[key].empty()) root.removeMember(key);
