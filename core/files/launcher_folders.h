@@ -17,6 +17,10 @@ inline constexpr std::string_view kPreDownloadFolderName = "predownload";  // be
 inline constexpr std::string_view kWebRuntimeFolderName = "cef";
 inline constexpr std::string_view kWebDataFolderName = "cef_temp";
 inline constexpr std::string_view kDependenceFolderName = "dependence";
+// The launcher's own folder in the user's configuration folder and in the
+// user's font folder: what the launcher writes there is kept apart from
+// the user's own files.
+inline constexpr std::string_view kLauncherUserFolderName = "zeb-launcher";
 
 const std::string& SaveFolder();         // "./save"
 const std::string& UpdateFolder();       // "./update"

@@ -1,8 +1,8 @@
 // Puts the launcher's five fonts in place at start-up: each file into the
-// user's font folder when it is not there, its value into the key store,
-// the fonts into fontconfig; then a waiting font update, the kit's faces
-// and its anti-aliasing switch. And takes them out again before a font
-// update is handed over. UI thread (start-up and exit).
+// launcher's own folder below the user's font folder when it is not there, its value into the key
+// store, the fonts into fontconfig; then a waiting font update, the kit's faces and its
+// anti-aliasing switch. And takes them out again before a font update is handed over. UI thread
+// (start-up and exit).
 #pragma once
 
 #include <functional>

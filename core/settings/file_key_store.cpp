@@ -11,6 +11,7 @@
 
 #include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
+#include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
 #include "core/files/unused_file_notice.h"
 #include "core/settings/autostart_entry.h"
@@ -101,7 +102,8 @@ FileKeyStore::FileKeyStore(std::string storePath, std::string autostartFolder)
 
 std::unique_ptr<FileKeyStore> FileKeyStore::ForUser() {
   const std::string config = ConfigHomeFolder();
-  const std::string folder = config.empty() ? std::string() : JoinPath(config, "zeb-launcher");
+  const std::string folder =
+      config.empty() ? std::string() : JoinPath(config, kLauncherUserFolderName);
   return std::make_unique<FileKeyStore>(
       folder.empty() ? std::string() : JoinPath(folder, kKeyStoreFileName), AutostartFolder());
 }

@@ -57,7 +57,8 @@ UpdatePlaces DefaultUpdatePlaces() {
   UpdatePlaces places;
   places.launcherFolder = std::string(kBaseFolder);
   places.updateFolder = UpdateFolder();
-  places.fontFolder = UserFontFolder();
+  const std::string userFonts = UserFontFolder();
+  if (!userFonts.empty()) places.fontFolder = JoinPath(userFonts, kLauncherUserFolderName);
   return places;
 }
 

@@ -17,10 +17,12 @@ inline constexpr std::string_view kFontUpdateList = "font_update.txt";
 struct UpdatePlaces {
   std::string launcherFolder;
   std::string updateFolder;
-  std::string fontFolder;  // the user's font folder
+  // The launcher's own folder below the user's font folder: a font of the
+  // launcher's name that the user keeps beside it is never touched.
+  std::string fontFolder;
 };
 
-// The launcher's own folders and the user's font folder.
+// The launcher's own folders; no font folder without a user font folder.
 UpdatePlaces DefaultUpdatePlaces();
 
 // A name the web-view list may carry: a safe relative path below "cef/".

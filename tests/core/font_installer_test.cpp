@@ -67,7 +67,7 @@ class FontInstallerTest : public ::testing::Test {
 };
 
 TEST_F(FontInstallerTest, PutsTheFiveFontsInPlaceAndRegistersThem) {
-  ASSERT_EQ(places_.folders.fontFolder, scratch_ / ".local/share/fonts");
+  ASSERT_EQ(places_.folders.fontFolder, scratch_ / ".local/share/fonts/zeb-launcher");
   ASSERT_EQ(InstallFonts(&store_, places_, commandLine_), 1);
   for (size_t i = 0; i < kFontCount; ++i) {
     EXPECT_EQ(ReadAll(Font(FontFiles[i])), Bytes(*FindEmbeddedFont(FontResourceIds[i])))
@@ -93,6 +93,29 @@ TEST_F(FontInstallerTest, PresentFilesStayAndWrongValuesAreCorrected) {
   ASSERT_EQ(InstallFonts(&store_, places_, commandLine_), 1);
   EXPECT_EQ(ReadAll(Font("LomaN.ttf")), "a newer Loma from an update");
   EXPECT_EQ(Value(0), "LomaN.ttf");
+}
+
+// The user's font folder may hold files of the launcher's names that are
+// the user's own: neither the start, nor a font update, nor the removal
+// before a hand-over touches them.
+TEST_F(FontInstallerTest, TheUsersOwnFontsOfTheLaunchersNamesAreNeverTouched) {
+  const fs::path userFonts = scratch_ / ".local/share/fonts";
+  fs::create_directories(userFonts);
+  std::ofstream(userFonts / "LomaN.ttf") << "the user's own Loma";
+  std::ofstream(userFonts / "LomaB.ttf") << "the user's own Loma Bold";
+  std::ofstream(places_.folders.updateFolder + "/LomaN.ttf") << "new regular";
+  ASSERT_TRUE(
+      WriteJsonStringList(places_.folders.updateFolder + "/font_update.txt", {"LomaN.ttf"}));
+
+  ASSERT_EQ(InstallFonts(&store_, places_, commandLine_), 1);
+  EXPECT_EQ(ReadAll(Font("LomaN.ttf")), "new regular");
+  EXPECT_TRUE(ReadAll(Font("LomaB.ttf")) == Bytes(*FindEmbeddedFont(FontResourceIds[1])));
+  UninstallFonts(&store_, places_);
+  EXPECT_FALSE(fs::exists(Font("LomaN.ttf")));
+  EXPECT_FALSE(fs::exists(Font("LomaB.ttf")));
+
+  EXPECT_EQ(ReadAll(userFonts / "LomaN.ttf"), "the user's own Loma");
+  EXPECT_EQ(ReadAll(userFonts / "LomaB.ttf"), "the user's own Loma Bold");
 }
 
 TEST_F(FontInstallerTest, StopsAtTheFirstFontItCannotProvideOrRegister) {

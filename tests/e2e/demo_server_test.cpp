@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/md5.h"
 #include "core/text/json_text.h"
 #include "support/child_process.h"
 
@@ -294,6 +295,36 @@ TEST_F(DemoServerTest, LauncherFetchesItsFilesThenPatchesThemAfterTheSwitch) {
 
   server_->Signal(SIGTERM);
   EXPECT_EQ(server_->WaitForExit(10s), 0);
+}
+
+// A launcher font that arrives with the launcher's files waits for the
+// hand-over: the launcher takes its fonts out at exit and its helper puts
+// the new one in place. The user's own file of that name, in the user's
+// font folder, comes through the start, the exit and the hand-over as it was.
+TEST_F(DemoServerTest, AUsersOwnFontOfALauncherFontsNameSurvivesAFontUpdate) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  const std::string font = "a newer Loma from the launcher's update";
+  WriteAll(content_ / kFirst / "LomaN.ttf", font);
+  Json::Value map = Parsed(Served(kFirst, "launcher_version_map.txt"));
+  map["LomaN.ttf"]["md5"] = Md5Hex(font.data(), font.size());
+  map["LomaN.ttf"]["size"] = static_cast<Json::Int>(font.size());
+  ASSERT_TRUE(WriteJsonFile(map, (content_ / kFirst / "launcher_version_map.txt").string()));
+  const fs::path userFonts = root_ / "home/.local/share/fonts";
+  const std::string mine = "the user's own Loma";
+  WriteAll(userFonts / "LomaN.ttf", mine);
+
+  StartLauncher();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder_ / "update/font_update.txt"); }, 60s))
+      << ReadAll(root_ / "server.log");
+  EXPECT_TRUE(fs::exists(userFonts / "zeb-launcher/LomaN.ttf"));  // the launcher's, from start
+  EXPECT_EQ(ReadAll(userFonts / "LomaN.ttf"), mine);
+  StopLauncher();
+  ASSERT_TRUE(WaitUntil([&] { return !fs::exists(folder_ / "launcher_temp.exe"); }, 30s));
+
+  EXPECT_EQ(ReadAll(userFonts / "LomaN.ttf"), mine);
+  EXPECT_EQ(ReadAll(userFonts / "zeb-launcher/LomaN.ttf"), font);
+  EXPECT_EQ(ReadAll(folder_ / "LomaN.ttf"), font);
+  EXPECT_FALSE(fs::exists(folder_ / "update/font_update.txt"));
 }
 
 }  // namespace

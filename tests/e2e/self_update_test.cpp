@@ -169,6 +169,7 @@ class SelfUpdateTest : public ::testing::Test {
     WriteAll(folder_ / "update/cef/locales/zh-TW.pak", "new pak");
     WriteAll(folder_ / "update/escape.txt", "must stay");
     WriteAll(folder_ / "update/LomaN.ttf", "new font");
+    WriteAll(root_ / "home/.local/share/fonts/LomaN.ttf", "the user's own font");
     WriteAll(folder_ / "cef/libcef.so", "old runtime", fs::perms(0755));
     ASSERT_TRUE(WriteJsonStringList((folder_ / "update/cef_update.txt").string(),
                                     {"cef/libcef.so", "cef/locales/zh-TW.pak", "../../escape.txt",
@@ -196,7 +197,8 @@ TEST_F(SelfUpdateTest, HelperReplacesTheLauncherAppliesTheListsAndStartsIt) {
   EXPECT_EQ(ReadAll(folder_ / "cef/libcef.so"), "new runtime");
   EXPECT_TRUE(IsExecutable(folder_ / "cef/libcef.so"));
   EXPECT_EQ(ReadAll(folder_ / "cef/locales/zh-TW.pak"), "new pak");
-  EXPECT_EQ(ReadAll(root_ / "home/.local/share/fonts/LomaN.ttf"), "new font");
+  EXPECT_EQ(ReadAll(root_ / "home/.local/share/fonts/zeb-launcher/LomaN.ttf"), "new font");
+  EXPECT_EQ(ReadAll(root_ / "home/.local/share/fonts/LomaN.ttf"), "the user's own font");
   EXPECT_EQ(ReadAll(folder_ / "LomaN.ttf"), "new font");
   EXPECT_FALSE(fs::exists(folder_ / "update/cef_update.txt"));
   EXPECT_FALSE(fs::exists(folder_ / "update/font_update.txt"));

@@ -353,7 +353,7 @@ TEST_F(WholeRoadTest, TheLauncherUpdatesItselfThroughTheHandOver) {
       },
       std::chrono::seconds(20)));
   EXPECT_EQ(ReadFile(harness_.LauncherFile("cef/libcef.so")), "new web view");
-  EXPECT_EQ(ReadFile(harness_.LauncherFile("data/fonts/LomaN.ttf")), "new font");
+  EXPECT_EQ(ReadFile(harness_.LauncherFile("data/fonts/zeb-launcher/LomaN.ttf")), "new font");
   EXPECT_FALSE(Exists(harness_.LauncherFile("update/cef_update.txt")));
 }
 
