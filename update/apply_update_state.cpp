@@ -200,7 +200,8 @@ void ApplyUpdateState::OnFileDownloaded(int code, const std::string& url,
   if (refetchPending <= 0 || wholeFiles.count(url) == 0) return;
   --refetchPending;
   if (code < 0) {
-    AddFailed(url, code);
+    // A download's codes are not the patcher's: the entry names its own kind.
+    failedList.push_back(url + "(" + DownloadKindName(code) + ")");
   } else if (mode == StateMode::GameFiles) {
     workList.insert(std::upper_bound(workList.begin(), workList.end(), url), url);
   } else {

@@ -1,6 +1,7 @@
 #include "update/error_kind.h"
 
 #include "core/language/language_strings.h"
+#include "download/download_types.h"
 
 namespace {
 
@@ -35,6 +36,21 @@ std::string ErrorKindName(int code) {
   // The patcher's own failures are the small negative codes.
   if (code >= -6 && code <= -1) return "PatchFail";
   return std::to_string(code);
+}
+
+std::string DownloadKindName(int code) {
+  switch (code) {
+    case ToCode(DownloadResult::Error):
+      return "DownloadError";
+    case ToCode(DownloadResult::RequestFailed):
+      return "RequestFailed";
+    case ToCode(DownloadResult::TransferFailed):
+      return "TransferFailed";
+    case ToCode(DownloadResult::Md5Mismatch):
+      return "Md5Mismatch";
+    default:
+      return std::to_string(code);
+  }
 }
 
 std::string LocalizedFileOccupiedText() {

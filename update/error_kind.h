@@ -9,6 +9,11 @@
 // "BadPatch", or the code in signed decimal.
 std::string ErrorKindName(int code);
 
+// The same for a download engine's answer, whose small negative codes mean
+// other things than the patcher's: "DownloadError", "RequestFailed",
+// "TransferFailed", "Md5Mismatch", or the code in signed decimal.
+std::string DownloadKindName(int code);
+
 // The language text of STRING_ERROR_UPDATE_FILE_OCCUPIED, or an English
 // text when the language file lacks it.
 std::string LocalizedFileOccupiedText();

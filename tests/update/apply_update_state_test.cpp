@@ -182,6 +182,34 @@ TEST_F(ApplyTest, ARebuiltFileWithTheWrongMd5IsFetchedWholeInBothModes) {
   }
 }
 
+// The whole file fetched in place of a wrong rebuild fails on the network:
+// the entry names that failure, not a patch failure.
+TEST_F(ApplyTest, AFailedRefetchNamesTheDownloadsFailure) {
+  FakeUpdateServers servers(ServerKind::Http);
+  servers.SetFaults("cdn", {.status = 503});
+  UseContentServer(servers.Base("cdn"));
+  const std::string wanted = dltest::MakeContent(12000, 7);
+  const std::string patch = MakePatch(dltest::MakeContent(12000, 8), wanted);
+  context().patchOption = 2;
+  WriteFile(GameFile("core.dll"), "not the old file the patch was made from");
+  WriteFile(UpdateFile("core.dll.patch"), patch);
+  Map("_update_game_version_") = MapOf({{"core.dll", wanted}});
+  Map("_game_patch_version_") = {
+      {"core.dll", {dltest::Md5Of(patch), static_cast<int32_t>(patch.size())}}};
+  WriteFile(GameFile("tmp_version_map.txt"), VersionMapText("2_0_0", {{"core.dll", wanted}}));
+
+  Apply();
+  ASSERT_TRUE(RunWorkerUntil([] {
+    const ApplyUpdateState* state =
+        dynamic_cast<ApplyUpdateState*>(LauncherContext::Instance().CurrentState());
+    return state != nullptr && state->result < 0;
+  }));
+  const Outcome outcome = Taken();
+  EXPECT_EQ(outcome.detail, " core.dll(TransferFailed) ");
+  EXPECT_FALSE(servers.RequestsTo("cdn").empty());
+  EXPECT_NE(ReadFile(GameFile("core.dll")), wanted);
+}
+
 TEST_F(ApplyTest, TheApplyListKeepsItsPathsOnlyForTheSameVersion) {
   const struct {
     const char* listedVersion;

@@ -34,6 +34,21 @@ TEST(ErrorKindNameTest, NamesTheKnownCodesAndWritesOthersInDecimal) {
   for (const auto& c : cases) EXPECT_EQ(ErrorKindName(c.code), c.name) << c.code;
 }
 
+TEST(DownloadKindNameTest, NamesTheEnginesAnswersApartFromThePatchersCodes) {
+  const struct {
+    int code;
+    const char* name;
+  } cases[] = {
+      {-1, "DownloadError"},
+      {-2, "RequestFailed"},
+      {-3, "TransferFailed"},
+      {-4, "Md5Mismatch"},
+      {-5, "-5"},
+      {0, "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DownloadKindName(c.code), c.name) << c.code;
+}
+
 TEST(LocalizedFileOccupiedTextTest, FallsBackToEnglishWithoutTheLanguageText) {
   LanguageStrings& strings = LanguageStrings::GetInstance();
   strings.LoadFromMemory("STRING_OTHER = x\n");
