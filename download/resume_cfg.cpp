@@ -10,6 +10,7 @@
 #include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
 #include "core/files/path_text.h"
+#include "core/files/pending_file.h"
 #include "core/text/json_text.h"
 #include "platform/fd_io.h"
 
@@ -87,24 +88,16 @@ bool SaveResumeCfg(std::string_view file, std::string_view md5,
 
   // No fsync: the md5 check at the end catches whatever a power cut might
   // leave, and syncing every checkpoint would cost more than it saves.
-  const std::string temporary = path + ".tmp";
-  auto create = [&] {
-    return open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  };
-  int fd = create();
-  if (fd < 0 && errno == ENOENT) {
+  PendingFile pending;
+  if (!pending.Open(path, 0644) && errno == ENOENT) {
     // The folder is made only when missing, which saves a look-up per file.
     std::string folder, name;
     if (SplitPath(path, folder, name)) CreateDirectoryTree(folder);
-    fd = create();
+    pending.Open(path, 0644);
   }
-  if (fd < 0) return false;
+  if (pending.fd() < 0) return false;
   const std::string text = JsonToStyledText(root);
-  bool ok = WriteAll(fd, text.data(), text.size());
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return WriteAll(pending.fd(), text.data(), text.size()) && pending.Commit(false);
 }
 
 bool ResumeCfgMatchesMd5(std::string_view file, std::string_view md5) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/files/pending_file.h"
 #include "platform/fd_io.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
@@ -47,15 +48,10 @@ uint32_t CopyFileReplacing(std::string_view source, std::string_view target) {
     if (S_ISREG(targetInfo.st_mode)) mode = targetInfo.st_mode & 07777;
   }
 
-  std::string temporary = to + ".copy-XXXXXX";
-  UniqueFd out(mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) return Failure();
-  uint32_t error = 0;
-  if (!CopyBytes(in.get(), out.get()) || fchmod(out.get(), mode) != 0 || fsync(out.get()) != 0) {
-    error = Failure();
+  PendingFile out;
+  if (!out.Open(to, mode)) return Failure();
+  if (!CopyBytes(in.get(), out.fd()) || fchmod(out.fd(), mode) != 0 || !out.Commit()) {
+    return Failure();
   }
-  if (!out.Close() && error == 0) error = Failure();
-  if (error == 0 && rename(temporary.c_str(), to.c_str()) != 0) error = Failure();
-  if (error != 0) unlink(temporary.c_str());
-  return error;
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/files/path_text.h"
+#include "core/files/work_files.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,8 @@ bool ListInto(const std::string& dir, std::vector<std::string>& files,
   std::vector<std::string> folders;
   for (Entry& entry : entries) {
     if (!entry.isFolder) {
-      files.push_back(prefix + entry.name);
+      // A write in progress, or one a killed run left, is nobody's content.
+      if (!IsWorkFileName(entry.name)) files.push_back(prefix + entry.name);
     } else if (std::find(excluded.begin(), excluded.end(), entry.name) == excluded.end()) {
       folders.push_back(prefix + entry.name);
     }

@@ -9,7 +9,8 @@
 
 // Appends JoinPath(folder, name) of every file below dir: a folder's own
 // files first, then each subfolder's, depth-first. Folders whose bare name
-// is in excluded are not entered at any depth (exact comparison). Returns
+// is in excluded are not entered at any depth (exact comparison). Work
+// files (work_files.h) are left out: they are never content. Returns
 // the list's size, or -1 with the list untouched when dir cannot be listed.
 int ListFilesRecursive(std::string_view dir, std::vector<std::string>& files,
                        const std::vector<std::string>& excluded);

@@ -8,6 +8,7 @@
 #include "core/language/kit_language.h"
 #include "core/language/language_strings.h"
 #include "core/skin/skin_package.h"
+#include "core/startup/leftover_sweep.h"
 #include "core/startup/self_update.h"
 #include "core/startup/thread_ids.h"
 
@@ -25,6 +26,9 @@ MainThread::~MainThread() { Stop(); }
 void MainThread::Init() {
   LauncherContext& context = LauncherContext::Instance();
   context.LoadConfig();
+  // Before anything of this run is written, and with the settings' game
+  // folder known.
+  SweepLeftovers(DefaultLeftoverPlaces());
   InstallLanguageStringsLookup();
   nbase::RegisterThread(kUiThread);
 

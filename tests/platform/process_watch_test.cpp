@@ -54,6 +54,9 @@ TEST(ProcessWatchTest, WaitsForAnEarlierProcessUntilItEndsOrTheLimit) {
 }
 
 TEST(ProcessWatchTest, AProcessStartedAfterTheCallerIsNotTheOneAwaited) {
+  // Start times count in clock ticks; a fresh test process and its child
+  // could otherwise share one.
+  std::this_thread::sleep_for(50ms);
   const pid_t child = StartSleeper();
   ASSERT_GT(child, 0);
   const auto started = std::chrono::steady_clock::now();
