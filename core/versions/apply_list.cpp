@@ -17,9 +17,14 @@ bool ReadApplyList(const std::string& path, ApplyList& list) {
   std::string errors;
   if (!ParseJsonText(text, root, errors) || !root.isObject()) return false;
 
+  // Paths without the version they were applied for say nothing about the
+  // version now being applied: such a list counts as empty.
   const Json::Value& version = root["version"];
-  const bool versionRead = version.isString();
-  if (versionRead) list.version = version.asString();
+  if (!version.isString()) {
+    list.fileList.clear();
+    return false;
+  }
+  list.version = version.asString();
 
   const Json::Value& fileList = root["fileList"];
   if (!fileList.isArray()) return false;
@@ -34,7 +39,7 @@ bool ReadApplyList(const std::string& path, ApplyList& list) {
     paths.push_back(std::move(name));
   }
   list.fileList = std::move(paths);
-  return versionRead;
+  return true;
 }
 
 void WriteApplyList(const std::string& path, const ApplyList& list) {

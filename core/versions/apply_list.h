@@ -10,7 +10,8 @@
 // Reads the file into list: a text "version" goes to list.version, then an
 // array "fileList" whose elements are all safe relative paths replaces
 // list.fileList. False when the file does not read or parse, or when either
-// member is missing or of another type; a version already taken stays.
+// member is missing or of another type; a version already taken stays. A
+// file without a text "version" empties list.fileList.
 bool ReadApplyList(const std::string& path, ApplyList& list);
 
 // Writes the file only when list.version and list.fileList are both

@@ -62,26 +62,33 @@ TEST_F(ApplyListFile, WritesOnlyWhenVersionAndFilesAreBothThere) {
 }
 
 TEST_F(ApplyListFile, RefusesBadFiles) {
+  const std::vector<std::string> kept = {"kept"};
+  const std::vector<std::string> none;
   const struct {
     std::string label;
     std::string text;
-    std::string version;  // what list.version holds afterwards
+    std::string version;                // what list.version holds afterwards
+    std::vector<std::string> fileList;  // and list.fileList
   } cases[] = {
-      {"fileList is an object", R"({"version": "2_0_0", "fileList": {}})", "2_0_0"},
-      {"fileList is missing", R"({"version": "2_0_0"})", "2_0_0"},
-      {"fileList names a traversal", R"({"version": "2_0_0", "fileList": ["../x"]})", "2_0_0"},
-      {"fileList names an absolute path", R"({"version": "2_0_0", "fileList": ["/x"]})", "2_0_0"},
-      {"fileList holds an array", R"({"version": "2_0_0", "fileList": [["a"]]})", "2_0_0"},
-      {"version is missing", R"({"fileList": ["a"]})", "1_0_0"},
-      {"version is a number", R"({"version": 2, "fileList": ["a"]})", "1_0_0"},
-      {"root is an array", R"(["a"])", "1_0_0"},
-      {"not JSON", "{", "1_0_0"},
+      {"fileList is an object", R"({"version": "2_0_0", "fileList": {}})", "2_0_0", kept},
+      {"fileList is missing", R"({"version": "2_0_0"})", "2_0_0", kept},
+      {"fileList names a traversal", R"({"version": "2_0_0", "fileList": ["../x"]})", "2_0_0",
+       kept},
+      {"fileList names an absolute path", R"({"version": "2_0_0", "fileList": ["/x"]})", "2_0_0",
+       kept},
+      {"fileList holds an array", R"({"version": "2_0_0", "fileList": [["a"]]})", "2_0_0", kept},
+      // Paths of no known version must not pass for the version in hand.
+      {"version is missing", R"({"fileList": ["a"]})", "1_0_0", none},
+      {"version is a number", R"({"version": 2, "fileList": ["a"]})", "1_0_0", none},
+      {"root is an array", R"(["a"])", "1_0_0", kept},
+      {"not JSON", "{", "1_0_0", kept},
   };
   for (const auto& c : cases) {
     WriteRaw(c.text);
     ApplyList list{"1_0_0", {"kept"}};
     EXPECT_FALSE(ReadApplyList(path_, list)) << c.label;
     EXPECT_EQ(list.version, c.version) << c.label;
+    EXPECT_EQ(list.fileList, c.fileList) << c.label;
   }
   ApplyList list;
   EXPECT_FALSE(ReadApplyList((folder_ / "missing.txt").string(), list));

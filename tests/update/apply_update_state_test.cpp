@@ -217,11 +217,12 @@ TEST_F(ApplyTest, TheApplyListKeepsItsPathsOnlyForTheSameVersion) {
   } cases[] = {
       {"2_0_0", {"earlier.pak", "b.pak"}},
       {"1_9_0", {"b.pak"}},  // another version's paths are no help
+      {nullptr, {"b.pak"}},  // nor are the paths of no version at all
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.listedVersion);
+    SCOPED_TRACE(c.listedVersion != nullptr ? c.listedVersion : "no version");
     Json::Value list(Json::objectValue);
-    list["version"] = c.listedVersion;
+    if (c.listedVersion != nullptr) list["version"] = c.listedVersion;
     list["fileList"].append("earlier.pak");
     WriteFile(UpdateFile("apply_list.txt"), JsonToStyledText(list));
     // "c.pak" never arrived: it fails at once, without a retry.
