@@ -1,7 +1,6 @@
 #include "update/apply_update_state.h"
 
 #include <json/value.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,8 +33,10 @@
 #include "platform/system_error.h"
 #include "update/chain_failure.h"
 #include "update/chain_files.h"
+#include "update/durable_files.h"
 #include "update/enter_game_state.h"
 #include "update/error_kind.h"
+#include "update/file_placing.h"
 #include "update/file_unlock.h"
 #include "update/patch/in_memory_patcher.h"
 #include "update/patch/patch_abort_flag.h"
@@ -60,6 +61,7 @@ constexpr std::chrono::milliseconds kAfterUnlockPause{300};
 void RealPause(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 ApplyPauseFunction g_pause = RealPause;
 uint32_t g_sliceMs = 1000;
+ApplyFlushFunction g_flush = FlushPlacedFiles;
 
 void Pause(std::chrono::milliseconds pause) { g_pause(pause); }
 
@@ -83,29 +85,6 @@ void CreateFolderOf(const std::string& file) {
 
 void DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
 
-// Windows' MoveFileEx with MOVEFILE_REPLACE_EXISTING: a rename, which fails
-// across file systems (17) so the copy takes over. A target that another
-// program keeps busy counts as a sharing violation, as it would there.
-uint32_t MoveReplacing(const std::string& source, const std::string& target, bool targetBusy) {
-  if (targetBusy) return syserr::kSharingViolation;
-  struct stat replaced {};
-  const bool existed = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
-  if (::rename(source.c_str(), target.c_str()) != 0) return syserr::LastError();
-  // The file keeps the mode bits of the one it replaces, so a program stays
-  // runnable; the game's own program is made runnable when it is new.
-  if (existed) {
-    ::chmod(target.c_str(), replaced.st_mode & 07777);
-  } else if (target.ends_with(std::string("/").append(kGameExeName))) {
-    ::chmod(target.c_str(), 0755);
-  }
-  return 0;
-}
-
-uint32_t CopyReplacing(const std::string& source, const std::string& target, bool targetBusy) {
-  if (targetBusy) return syserr::kSharingViolation;
-  return CopyFileReplacing(source, target);
-}
-
 const VersionMap& MapOf(const char* key) { return LauncherContext::Instance().versionMaps[key]; }
 
 }  // namespace
@@ -116,6 +95,10 @@ void SetApplyPauseForTesting(ApplyPauseFunction pause) {
 
 void SetApplySliceForTesting(std::chrono::milliseconds slice) {
   g_sliceMs = static_cast<uint32_t>(slice.count());
+}
+
+void SetApplyFlushForTesting(ApplyFlushFunction flush) {
+  g_flush = flush != nullptr ? flush : FlushPlacedFiles;
 }
 
 ApplyUpdateState::ApplyUpdateState(StateMode stateMode) : State(stateMode) {}
@@ -134,7 +117,8 @@ void ApplyUpdateState::Enter(State* /*previous*/) {
   }
 
   const std::string remoteVersion = context.remoteGameVersion.Get();
-  if (ReadApplyList(UpdateFile(kApplyListName), applyList) && applyList.version != remoteVersion) {
+  // A list that does not read tells nothing about what is in place.
+  if (!ReadApplyList(UpdateFile(kApplyListName), applyList) || applyList.version != remoteVersion) {
     applyList.fileList.clear();
   }
   applyList.version = remoteVersion;
@@ -256,6 +240,7 @@ void ApplyUpdateState::ApplyLauncherEntry(const std::string& path, bool usePatch
   }
 
   if (path == kLauncherExeName) {
+    NotePlaced(path, source);
     context.launcherExeUpdatePending = true;
     context.launcherUpdatePromptPending = true;
     return;  // replaced by the hand-over after the launcher has ended
@@ -272,22 +257,24 @@ void ApplyUpdateState::ApplyLauncherEntry(const std::string& path, bool usePatch
       DeleteFile(source);
       return;
     }
+    NotePlaced(path, source);  // the hand-over's list names it
     (cef ? cefList_ : fontList_).push_back(path);
     (cef ? context.cefUpdatePending : context.fontUpdatePending) = true;
     return;
   }
 
-  const uint32_t code = CopyFileReplacing(source, target);
+  const uint32_t code = PlaceFile(source, target).error();
   if (code != 0) {
     AddFailed(path, static_cast<int>(code));
     return;
   }
-  DeleteFile(source);
+  NotePlaced(path, target);
   if (path == kSkinPackageName) context.resourcesChanged = 1;
 }
 
 void ApplyUpdateState::FinishLauncherPass() {
   LauncherContext& context = LauncherContext::Instance();
+  FlushPlaced();  // before the map and the hand-over lists name the files
   if (!failedList.empty()) {
     // Not shown: a failed launcher chain rests in EnterGameState. The map
     // stays uncommitted, so the next check compares against the old one.
@@ -368,6 +355,7 @@ void ApplyUpdateState::ApplyGameFilesSlice() {
     ApplyGameFile(path, usePatch, busy, busyTaken);
   }
 
+  for (std::string& path : FlushPlaced()) applyList.fileList.push_back(std::move(path));
   WriteApplyList(UpdateFile(kApplyListName), applyList);
   if (patchesInUse) DeleteAppliedPatchFiles();
   if (!workList.empty()) return;
@@ -378,108 +366,119 @@ void ApplyUpdateState::ApplyGameFilesSlice() {
   FinishGameApply();
 }
 
+// One game file: rebuilt from its patch when it came as one, moved into
+// place (retried while busy, then the one unlock of the state), copied to
+// the name the game reads it under, and noted for the apply list.
 void ApplyUpdateState::ApplyGameFile(const std::string& path, bool usePatch, BusyFiles& busy,
                                      bool& busyTaken) {
-  LauncherContext& context = LauncherContext::Instance();
-  const std::string game = GameFolder();
-  if (game.empty()) {
+  GameFilePlaces places;
+  places.game = GameFolder();
+  if (places.game.empty()) {
     AddFailed(path, static_cast<int>(syserr::kPathNotFound));
     return;
   }
-  const auto renamed = renames_.find(path);
-  const std::string source = UpdateFile(path);
-  const std::string target = JoinPath(game, path);
-  CreateFolderOf(target);
-
-  if (usePatch) {
-    const std::string oldFile =
-        renamed != renames_.end() ? JoinPath(game, renamed->second) : target;
-    const int code = RebuildFromPatch(oldFile, source, PatchFileOf(path));
-    if (code != 0) {
-      Trace("apply patch failed file=" + path + ";type=" + std::to_string(context.patchOption) +
-            ";err=" + std::to_string(code));
-      if (IsBusyCode(static_cast<uint32_t>(code))) fileOccupied = true;
-      AddFailed(path, code);
-      return;
-    }
-    if (!RebuiltFileMatches(path, source)) return;
+  places.source = UpdateFile(path);
+  places.target = JoinPath(places.game, path);
+  if (const auto renamed = renames_.find(path); renamed != renames_.end()) {
+    places.renamed = JoinPath(places.game, renamed->second);
   }
+  CreateFolderOf(places.target);
+  if (usePatch && !RebuildGameFile(path, places)) return;
 
   if (!busyTaken) {
     busy = BusyFiles::Snapshot();
     busyTaken = true;
   }
-  bool placed = false;
+  uint32_t error = MoveWithRetries(path, places, busy);
+  if (error != 0 && IsRetriedCode(error)) error = PlaceAfterUnlock(places, error);
+  if (error != 0) {
+    AddFailed(path, static_cast<int>(error));
+    return;
+  }
+  if (places.renamed && !CopyToRenamedPath(path, places)) return;
+  RecordPlaced(path, places);
+}
+
+// Rebuilds the source from the old file (the one under the game's own
+// name, when the map calls it otherwise) and the patch; false when the
+// file failed or is to be fetched whole.
+bool ApplyUpdateState::RebuildGameFile(const std::string& path, const GameFilePlaces& places) {
+  const std::string& oldFile = places.renamed ? *places.renamed : places.target;
+  const int code = RebuildFromPatch(oldFile, places.source, PatchFileOf(path));
+  if (code != 0) {
+    Trace("apply patch failed file=" + path + ";type=" +
+          std::to_string(LauncherContext::Instance().patchOption) + ";err=" + std::to_string(code));
+    if (IsBusyCode(static_cast<uint32_t>(code))) fileOccupied = true;
+    AddFailed(path, code);
+    return false;
+  }
+  return RebuiltFileMatches(path, places.source);
+}
+
+// Up to three attempts a pause apart while the target is busy or denied;
+// any other failure ends them at once. 0 or the last copy's code.
+uint32_t ApplyUpdateState::MoveWithRetries(const std::string& path, const GameFilePlaces& places,
+                                           const BusyFiles& busy) {
   uint32_t error = 0;
   for (int attempt = 1; attempt <= kMoveAttempts; ++attempt) {
     if (attempt > 1) Pause(kAttemptPause);
     // The slice's snapshot serves the first try; a retry looks again.
-    const bool targetBusy = attempt == 1 ? busy.Holds(target) : IsFileBusyNow(target);
-    const uint32_t moveError = MoveReplacing(source, target, targetBusy);
-    if (moveError == 0) {
-      placed = true;
-      break;
-    }
+    const bool targetBusy = attempt == 1 ? busy.Holds(places.target) : IsFileBusyNow(places.target);
+    const PlaceOutcome outcome = PlaceFile(places.source, places.target, targetBusy);
+    if (outcome.moveError == 0) return 0;
     Trace("apply move failed file=" + path + ";attempt=" + std::to_string(attempt) +
-          ";err=" + std::to_string(moveError));
-    error = CopyReplacing(source, target, targetBusy);
-    if (error == 0) {
-      DeleteFile(source);
-      placed = true;
-      break;
-    }
+          ";err=" + std::to_string(outcome.moveError));
+    if (outcome.copyError == 0) return 0;
     Trace("apply copy failed file=" + path + ";attempt=" + std::to_string(attempt) +
-          ";err=" + std::to_string(error));
+          ";err=" + std::to_string(outcome.copyError));
+    error = outcome.copyError;
     if (!IsRetriedCode(error)) break;
   }
+  return error;
+}
 
-  // Whether the file was busy, and who held it, is told only for a file
-  // that ends up failing; a holder that was ended and let the file be
-  // placed is no part of the error.
-  bool occupied = false;
+// The unlock, tried once per state, then one more move. Whether the file
+// was busy, and who held it, is told only for a file that still fails; a
+// holder that was ended and let the file in is no part of the error.
+uint32_t ApplyUpdateState::PlaceAfterUnlock(const GameFilePlaces& places, uint32_t error) {
+  bool occupied = IsBusyCode(error);
   std::string holders;
-  if (!placed && IsRetriedCode(error)) {
-    occupied = IsBusyCode(error);
-    if (!restartManagerTried) {
-      restartManagerTried = true;
-      const bool unlocked = UnlockByRestartManager(target, game, holders);
-      occupied = occupied || unlocked || !holders.empty();
-      if (unlocked) {
-        Pause(kAfterUnlockPause);
-        const bool targetBusy = IsFileBusyNow(target);
-        error = MoveReplacing(source, target, targetBusy);
-        if (error != 0) {
-          error = CopyReplacing(source, target, targetBusy);
-          if (error == 0) DeleteFile(source);
-        }
-        placed = error == 0;
-      }
+  if (!restartManagerTried) {
+    restartManagerTried = true;
+    const bool unlocked = UnlockByRestartManager(places.target, places.game, holders);
+    occupied = occupied || unlocked || !holders.empty();
+    if (unlocked) {
+      Pause(kAfterUnlockPause);
+      error = PlaceFile(places.source, places.target, IsFileBusyNow(places.target)).error();
+      if (error == 0) return 0;
     }
   }
-  if (!placed) {
-    if (occupied) {
-      fileOccupied = true;
-      if (!holders.empty()) lockerNames += (lockerNames.empty() ? "" : ", ") + holders;
-    }
-    AddFailed(path, static_cast<int>(error));
-    return;
+  if (occupied) {
+    fileOccupied = true;
+    if (!holders.empty()) lockerNames += (lockerNames.empty() ? "" : ", ") + holders;
   }
+  return error;
+}
 
-  if (renamed != renames_.end()) {
-    const uint32_t code = CopyReplacing(target, JoinPath(game, renamed->second), false);
-    if (code != 0) {
-      Trace("apply special copy failed file=" + path + ";err=" + std::to_string(code));
-      if (IsBusyCode(code)) fileOccupied = true;
-      AddFailed(path, static_cast<int>(code));
-      return;
-    }
-  }
-  applyList.fileList.push_back(path);
+bool ApplyUpdateState::CopyToRenamedPath(const std::string& path, const GameFilePlaces& places) {
+  const uint32_t code = CopyPlacing(places.target, *places.renamed);
+  if (code == 0) return true;
+  Trace("apply special copy failed file=" + path + ";err=" + std::to_string(code));
+  if (IsBusyCode(code)) fileOccupied = true;
+  AddFailed(path, static_cast<int>(code));
+  return false;
+}
+
+// The path joins the apply list once its data is on disk (FlushPlaced, at
+// the end of the slice); the progress moves now.
+void ApplyUpdateState::RecordPlaced(const std::string& path, const GameFilePlaces& places) {
+  NotePlaced(path, places.target);
+  if (places.renamed) unflushedFiles_.push_back(*places.renamed);
   if (totalFiles > 0) {
     const float left = static_cast<float>(workList.size());
     const auto percent =
         static_cast<intptr_t>(100.0f - left * 100.0f / static_cast<float>(totalFiles));
-    context.NotifyMain(LM_CHECK_PROGRESS, 0, percent);
+    LauncherContext::Instance().NotifyMain(LM_CHECK_PROGRESS, 0, percent);
   }
 }
 
@@ -516,7 +515,9 @@ void ApplyUpdateState::FinishGameApply() {
   const std::string tmpMap = JoinPath(game, kTmpGameMapName);
   // The copy is a rename of a finished temporary file: a crash leaves the
   // old map or the new one, and the apply list until the new one is in.
-  if (!game.empty() && CopyFileReplacing(tmpMap, JoinPath(game, kGameMapName)) == 0) {
+  const std::string map = JoinPath(game, kGameMapName);
+  if (!game.empty() && CopyFileReplacing(tmpMap, map) == 0) {
+    FlushPlacedFiles({map});  // the new map is in before the list goes
     DeleteFileIfExists(UpdateFile(kApplyListName));
     DeleteFile(tmpMap);
     context.LoadLocalGameVersion();
@@ -582,6 +583,27 @@ void ApplyUpdateState::QueueRefetches() {
 
 void ApplyUpdateState::AddFailed(const std::string& path, int code) {
   failedList.push_back(path + "(" + ErrorKindName(code) + ")");
+}
+
+void ApplyUpdateState::NotePlaced(const std::string& path, const std::string& file) {
+  unflushedPaths_.push_back(path);
+  unflushedFiles_.push_back(file);
+}
+
+// Makes the files placed since the last call durable and gives their
+// paths; when that fails they count as failed and none is given, so no
+// list or map names a file that a power cut could still empty.
+std::vector<std::string> ApplyUpdateState::FlushPlaced() {
+  std::vector<std::string> paths;
+  paths.swap(unflushedPaths_);
+  std::vector<std::string> files;
+  files.swap(unflushedFiles_);
+  if (files.empty()) return paths;
+  const uint32_t error = g_flush(files);
+  if (error == 0) return paths;
+  Trace("apply flush failed;err=" + std::to_string(error));
+  for (const std::string& path : paths) AddFailed(path, static_cast<int>(error));
+  return {};
 }
 
 void EnterGameAfterSkinReload() {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,12 +50,26 @@ class ApplyUpdateState : public State {
   int32_t refetchPending = 0;
 
  private:
+  // Where one game file comes from and goes to.
+  struct GameFilePlaces {
+    std::string game;                    // the game folder
+    std::string source;                  // in the update folder
+    std::string target;                  // in the game folder
+    std::optional<std::string> renamed;  // where the game reads it, when elsewhere
+  };
+
   // Launcher mode.
   void ApplyLauncherEntry(const std::string& path, bool usePatch);
   void FinishLauncherPass();
   bool CommitLauncherMap();
   // Game mode.
   void ApplyGameFile(const std::string& path, bool usePatch, BusyFiles& busy, bool& busyTaken);
+  bool RebuildGameFile(const std::string& path, const GameFilePlaces& places);
+  uint32_t MoveWithRetries(const std::string& path, const GameFilePlaces& places,
+                           const BusyFiles& busy);
+  uint32_t PlaceAfterUnlock(const GameFilePlaces& places, uint32_t error);
+  bool CopyToRenamedPath(const std::string& path, const GameFilePlaces& places);
+  void RecordPlaced(const std::string& path, const GameFilePlaces& places);
   void FinishGameApply();
   void DeleteAppliedPatchFiles();
   // Both.
@@ -63,6 +78,8 @@ class ApplyUpdateState : public State {
   bool RebuiltFileMatches(const std::string& path, const std::string& rebuilt);
   void QueueRefetches();
   void AddFailed(const std::string& path, int code);
+  void NotePlaced(const std::string& path, const std::string& file);
+  std::vector<std::string> FlushPlaced();
 
   std::map<std::string, std::string> renames_;  // map name -> name on disk
   std::vector<std::string> cefList_;
@@ -71,6 +88,9 @@ class ApplyUpdateState : public State {
   std::vector<std::string> refetched_;  // arrived, to apply without a patch
   bool launcherPassWaiting_ = false;
   size_t patchSweepFrom_ = 0;  // applyList entries whose patch files are gone
+  // Placed since the last flush: the names, and the files on disk.
+  std::vector<std::string> unflushedPaths_;
+  std::vector<std::string> unflushedFiles_;
 };
 
 // The skin-reload continuation: on the worker, a new EnterGameState.
@@ -81,3 +101,6 @@ using ApplyPauseFunction = void (*)(std::chrono::milliseconds);
 void SetApplyPauseForTesting(ApplyPauseFunction pause);  // nullptr: sleep
 // The length of one game-apply slice (1000 ms); 0 applies one file a tick.
 void SetApplySliceForTesting(std::chrono::milliseconds slice);
+// What makes placed files durable (FlushPlacedFiles); tests watch or fail it.
+using ApplyFlushFunction = uint32_t (*)(const std::vector<std::string>& files);
+void SetApplyFlushForTesting(ApplyFlushFunction flush);  // nullptr: the real one
