@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Flushes each file's data, then each folder that holds one (once), so the
-// renames that put them there survive too. Every file is tried; 0 or the
-// launcher's system error code of the first failure.
+// Flushes the files' data (one syncfs for each file system they lie on),
+// then each folder that holds one, so the renames that put them there
+// survive too. Every file is tried; 0 or the launcher's system error code
+// of the first failure (a file that is not there is one).
 uint32_t FlushPlacedFiles(const std::vector<std::string>& files);

@@ -17,6 +17,7 @@
 #include "core/versions/apply_list.h"
 #include "core/versions/patch_extension.h"
 #include "core/versions/version_map_io.h"
+#include "update/durable_files.h"
 #include "update/error_kind.h"
 
 namespace updtest {
@@ -30,17 +31,46 @@ void RecordPause(std::chrono::milliseconds pause) {
   if (g_clock != nullptr) g_clock->Advance(nbase::TimeDelta::FromMilliseconds(pause.count()));
 }
 
+// What each flush was given, and what the apply list, the game's map and
+// the launcher's lists said at that moment.
+struct FlushSeen {
+  std::vector<std::string> files;
+  std::vector<std::string> listed;
+  std::string gameMap;
+  bool launcherMapThere = false;
+  bool cefListThere = false;
+};
+std::vector<FlushSeen> g_flushes;
+uint32_t g_flushFailure = 0;
+
+uint32_t WatchFlush(const std::vector<std::string>& files) {
+  FlushSeen seen;
+  seen.files = files;
+  ApplyList list;
+  if (ReadApplyList("update/apply_list.txt", list)) seen.listed = list.fileList;
+  seen.gameMap = ReadFile("game/version_map.txt");
+  seen.launcherMapThere = Exists("launcher_version_map.txt");
+  seen.cefListThere = Exists("update/cef_update.txt");
+  g_flushes.push_back(seen);
+  return g_flushFailure != 0 ? g_flushFailure : FlushPlacedFiles(files);
+}
+
 class ApplyTest : public EngineStateTest {
  protected:
   void SetUp() override {
     EngineStateTest::SetUp();
     g_pauses.clear();
+    g_flushes.clear();
+    g_flushFailure = 0;
     SetApplyPauseForTesting(RecordPause);
+    SetApplyFlushForTesting(WatchFlush);
     PatchExtensionFlag = 0;
     context().remoteGameVersion.Set("2_0_0");
   }
   void TearDown() override {
     SetApplyPauseForTesting(nullptr);
+    SetApplyFlushForTesting(nullptr);
+    SetApplySliceForTesting(std::chrono::milliseconds(1000));
     EngineStateTest::TearDown();
   }
 
@@ -245,6 +275,74 @@ TEST_F(ApplyTest, TheApplyListKeepsItsPathsOnlyForTheSameVersion) {
     ProcessCurrent();
     EXPECT_EQ(Current().typeId, StateTypeId::Exception);
   }
+}
+
+// A placed file's data is on disk before the apply list or a map names
+// it: each slice flushes what it placed (the second copy of a renamed file
+// too) before the list is written, and the map is committed only after the
+// last slice's flush.
+TEST_F(ApplyTest, PlacedFilesAreFlushedBeforeTheListOrTheMapNamesThem) {
+  SetApplySliceForTesting(std::chrono::milliseconds(0));  // one file a slice
+  context().fileRenameMap = {{"Movie.usm", "movie_alt.usm"}};
+  const FileSet newFiles = {{"Movie.usm", "new movie"}, {"QUIL.exe", "new game"}};
+  WriteFile(GameFile("version_map.txt"), "old map");
+  StageGameUpdate(newFiles, {});
+
+  Apply();
+  ProcessCurrent();
+  ASSERT_EQ(g_flushes.size(), 1u);
+  EXPECT_EQ(g_flushes[0].files,
+            (std::vector<std::string>{GameFile("Movie.usm"), GameFile("movie_alt.usm")}));
+  EXPECT_EQ(g_flushes[0].listed, std::vector<std::string>{});
+  ProcessCurrent();
+  EXPECT_EQ(Taken().result, 1);
+  ASSERT_EQ(g_flushes.size(), 2u);
+  EXPECT_EQ(g_flushes[1].files, std::vector<std::string>{GameFile("QUIL.exe")});
+  EXPECT_EQ(g_flushes[1].listed, std::vector<std::string>{"Movie.usm"});
+  EXPECT_EQ(g_flushes[1].gameMap, "old map");
+  EXPECT_EQ(ReadFile(GameFile("version_map.txt")), VersionMapText("2_0_0", newFiles));
+
+  // The launcher pass: what it placed and what waits in the update folder
+  // for the hand-over, before the map and the hand-over's list.
+  g_flushes.clear();
+  const FileSet launcherFiles = {{"cef/libcef.so", "new web view"}, {"config/links.json", "{}"}};
+  for (const auto& [name, content] : launcherFiles) WriteFile(UpdateFile(name), content);
+  Map("_update_launcher_version_") = MapOf(launcherFiles);
+  WriteFile(LauncherFile("tmp_launcher_version_map.txt"), VersionMapText("1.0.1", launcherFiles));
+  Apply(StateMode::LauncherFiles);
+  EXPECT_EQ(Taken().result, 1);
+  ASSERT_EQ(g_flushes.size(), 1u);
+  EXPECT_EQ(g_flushes[0].files,
+            (std::vector<std::string>{"./update/cef/libcef.so", "./config/links.json"}));
+  EXPECT_FALSE(g_flushes[0].launcherMapThere);
+  EXPECT_FALSE(g_flushes[0].cefListThere);
+  EXPECT_TRUE(Exists(LauncherFile("launcher_version_map.txt")));
+}
+
+// Should the data not reach the disk, no list or map may say the files are
+// in place: they fail, and the retry places them again.
+TEST_F(ApplyTest, FilesThatCannotBeFlushedAreNeitherListedNorCommitted) {
+  g_flushFailure = 31;
+  WriteFile(GameFile("version_map.txt"), "old map");
+  StageGameUpdate({{"a.pak", "new a"}, {"b.pak", "new b"}}, {});
+  Apply();
+  ProcessCurrent();
+  const Outcome outcome = Taken();
+  EXPECT_EQ(outcome.result, -1);
+  EXPECT_EQ(outcome.detail, " a.pak(31) b.pak(31) ");
+  EXPECT_FALSE(Exists(UpdateFile("apply_list.txt")));
+  EXPECT_EQ(ReadFile(GameFile("version_map.txt")), "old map");
+  EXPECT_TRUE(Exists(GameFile("tmp_version_map.txt")));
+  EXPECT_NE(ReadFile(LauncherFile("save/dltrace.log")).find("apply flush failed;err=31"),
+            std::string::npos);
+
+  WriteFile(UpdateFile("links.json"), "{}");
+  Map("_update_launcher_version_") = MapOf({{"links.json", "{}"}});
+  WriteFile(LauncherFile("tmp_launcher_version_map.txt"), "{}");
+  Apply(StateMode::LauncherFiles);
+  EXPECT_EQ(Taken().result, -1);
+  EXPECT_EQ(Taken().detail, "links.json(31)");
+  EXPECT_FALSE(Exists(LauncherFile("launcher_version_map.txt")));
 }
 
 // Busy game files: three tries a second apart, then one unlock per state,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "core/versions/apply_list.h"
 #include "e2e/fake_game_record.h"
 #include "platform/process_launcher.h"
+#include "support/other_file_system_folder.h"
 #include "support/temp_runtime_folder.h"
 #include "update/apply_update_state.h"
 #include "update/pre_download_state.h"
@@ -241,6 +243,35 @@ TEST_F(WholeRoadTest, InstallUpdateThroughARestartPreDownloadAndUpdateAgain) {
   // was ended to let the new one in.
   const std::string trace = ReadFile(harness_.LauncherFile("save/dltrace.log"));
   EXPECT_NE(trace.find("apply move failed file=QUIL.exe;attempt=3;err=32"), std::string::npos);
+}
+
+// The game folder on another file system than the launcher's update
+// folder: no rename reaches it, every file comes by copy, and the game's
+// program must still be one that runs.
+TEST_F(WholeRoadTest, AFirstInstallOntoAnotherFileSystemGivesAGameThatStarts) {
+  testsupport::OtherFileSystemFolder other(harness_.folder(), /*runnable=*/true);
+  if (!other.available()) GTEST_SKIP() << other.kSkipReason;
+  const std::string game = other / "Quil Game";
+  std::filesystem::create_directories(game);
+  SettingsRecord settings = harness_.context().settings.Get();
+  settings.gamePath = game;
+  harness_.context().settings.Set(settings);
+  const FileSet buildN = Build(1);
+  servers_.ServeGame(kN, buildN);
+
+  harness_.Start();
+  ASSERT_TRUE(harness_.WaitForState(StateTypeId::EnterGame));
+  ASSERT_EQ(CheckToPlay(), StateTypeId::EnterGame);
+  for (const auto& [name, content] : buildN) EXPECT_EQ(ReadFile(game + "/" + name), content);
+  struct stat program {};
+  ASSERT_EQ(::stat((game + "/QUIL.exe").c_str(), &program), 0);
+  EXPECT_EQ(program.st_mode & 0777, 0755u);
+  const std::string trace = ReadFile(harness_.LauncherFile("save/dltrace.log"));
+  EXPECT_NE(trace.find("apply move failed file=QUIL.exe;attempt=1;err=17"), std::string::npos);
+
+  ASSERT_TRUE(e2etest::WaitForEvent(record_, {"ready"})) << "the game did not start";
+  const auto events = e2etest::ReadEvents(record_);
+  EXPECT_EQ(e2etest::EventsOf(events, "cwd").back()[1], std::filesystem::canonical(game).string());
 }
 
 // The game's program is a link to a copy that runs from elsewhere: it
