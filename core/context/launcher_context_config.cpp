@@ -114,7 +114,7 @@ void LauncherContext::ApplySettings(const SettingsRecord& newSettings) {
   }
   if (newSettings.closeToHide != record.closeToHide) {
     record.closeToHide = newSettings.closeToHide;
-    event.closeSetting.assign(1, record.closeToHide ? '1' : '2');
+    event.closeSetting = record.closeToHide ? "1" : "2";
     anyChanged = true;
   }
   if (newSettings.downloadSpeed != record.downloadSpeed ||
@@ -144,7 +144,7 @@ void LauncherContext::ApplySettings(const SettingsRecord& newSettings) {
       DeleteHklmValue(keyStore, kAutostartKey, kAutostartFallbackKey, kAutostartValueName);
       record.automaticStart = false;
     }
-    event.autostart.assign(1, record.automaticStart ? '1' : '0');
+    event.autostart = record.automaticStart ? "1" : "0";
   }
   if (newSettings.autoUpdate != record.autoUpdate) {
     record.autoUpdate = newSettings.autoUpdate;

@@ -25,13 +25,8 @@ std::vector<std::string> GameArguments(const std::string& argument, int slot,
                                        const std::string& platformWord) {
   std::string text = argument.empty() ? "empty" : argument;
   if (GameVersionWantsPlatformTail(localGameVersion)) {
-    // Appended piece by piece: GCC 12 at -O3 flags "literal" + string as an
-    // overlapping copy (-Wrestrict false positive).
-    text += ' ';
-    text += platformWord.empty() ? std::string("win") : platformWord;
-    text += ' ';
-    text += std::to_string(slot);
-    text += "|1";
+    text += " " + (platformWord.empty() ? std::string("win") : platformWord);
+    text += " " + std::to_string(slot) + "|1";
   }
   return SplitCommandLineArguments(text);
 }

@@ -96,11 +96,7 @@ std::string FormatDisplayVersion(const std::string& text) {
   } else {
     result += "0";
   }
-  // One piece at a time: GCC 12 at -O3 flags "literal" + string as an
-  // overlapping copy (-Wrestrict false positive).
-  for (const std::string& piece : {std::to_string(n), parts[2], parts[1]}) {
-    result += '.';
-    result += piece;
-  }
+  result += "." + std::to_string(n);
+  result += "." + parts[2] + "." + parts[1];
   return result;
 }
