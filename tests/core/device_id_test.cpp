@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "core/host_sandbox.h"
 
 namespace {
 
@@ -44,11 +47,18 @@ TEST(BuildUdid, JoinsThePiecesAndCapsTheLength) {
   EXPECT_EQ(BuildUdid(std::string(300, 'n'), intel, 1u), std::string(kUdidLimit, 'n'));
 }
 
-TEST(ComputeUdid, IsComputedOnceAndKept) {
-  const std::string& first = ComputeUdid();
-  EXPECT_FALSE(first.empty());
-  EXPECT_EQ(&ComputeUdid(), &first);
-  EXPECT_LE(first.size(), kUdidLimit);
+// A machine named "DESK-1" with no adapter but loopback: its name and its
+// processor's number, no adapter number; kept once computed.
+TEST(ComputeUdid, IsTheMachinesNameAndProcessorNumberWithoutAdapters) {
+  const std::optional<std::string> id = coretest::OnFixedHost(
+      "DESK-1",
+      [] {
+        const std::string& first = ComputeUdid();
+        return &ComputeUdid() == &first ? first : std::string("<computed again>");
+      },
+      true);
+  if (!id) GTEST_SKIP() << "no machine of our own (namespaces refused)";
+  EXPECT_EQ(*id, "DESK-1" + std::to_string(ProcessorNumber(ReadCpuidLeaf0())));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "base/message_loop.h"
 #include "base/thread_registry.h"
 #include "core/files/launcher_folders.h"
-#include "core/files/volume_info.h"
 #include "core/startup/thread_ids.h"
 #include "settings_test_folder.h"
 
@@ -38,7 +37,9 @@ class DiskSpaceCheck : public coretest::SettingsTestFolder {
     SettingsTestFolder::SetUp();
     savedQuery_ = DiskSpaceQuery();
     ASSERT_TRUE(nbase::RegisterThread(kUiThread));
-    gamePath_ = folder_ / "game";
+    // A game folder whose drive is known without asking the code: /proc is
+    // always a mount point of its own.
+    gamePath_ = "/proc/no-game-here";
     Context().settings.Update([this](SettingsRecord& s) { s.gamePath = gamePath_; });
     Context().uiHost = &host_;
     Context().mainWindow = WindowHandle{7};
@@ -63,10 +64,6 @@ class DiskSpaceCheck : public coretest::SettingsTestFolder {
     return host_.shown;
   }
 
-  static std::string NeedText(const std::string& path) {
-    return DriveOfPath(path) + " needs 4.00G";
-  }
-
   std::string installPattern_ = "Need %ls free";
   nbase::MessageLoop loop_;
   RecordingUiHost host_;
@@ -88,7 +85,7 @@ TEST_F(DiskSpaceCheck, LowGameDriveAsksOnceAndLeavesTheLauncherDrive) {
   const MsgBoxRequest& box = host_.shown[0];
   EXPECT_EQ(box.title.key, "STRING_ERROR_NOTICE");
   EXPECT_EQ(box.content.key, "");
-  EXPECT_EQ(box.content.literal, NeedText(gamePath_));
+  EXPECT_EQ(box.content.literal, "/proc needs 4.00G");
   EXPECT_EQ(box.noButton.key, "STRING_CANCEL");
   EXPECT_EQ(box.yesButton.key, "STRING_DOWNLOAD_CONTINUE");
   // A question is no notice: the automatic update waits for its answer, not for msgBoxOpen.
@@ -112,7 +109,14 @@ TEST_F(DiskSpaceCheck, LowLauncherDriveNamesItsOwnDrive) {
   launcherFree_ = kRequiredFreeBytes - 1;
   EXPECT_FALSE(Context().CheckDiskSpace([](int) {}));
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(host_.shown[0].content.literal, NeedText(ExecutableFolder()));
+  // The launcher's drive: a mount point above the launcher's folder.
+  const std::string text = host_.shown[0].content.literal;
+  const std::string needs = " needs 4.00G";
+  ASSERT_TRUE(text.ends_with(needs)) << text;
+  const std::string drive = text.substr(0, text.size() - needs.size());
+  EXPECT_TRUE(drive.starts_with("/")) << text;
+  EXPECT_TRUE(ExecutableFolder().starts_with(drive)) << text;
+  EXPECT_NE(drive, "/proc");
 }
 
 TEST_F(DiskSpaceCheck, UnknownDriveShowsANoticeAndGoesOn) {

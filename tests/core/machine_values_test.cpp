@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "core/scratch_folder.h"
-#include "platform/machine_guid.h"
 
 namespace {
 
@@ -27,8 +26,9 @@ class MachineValuesTest : public ::testing::Test {
 };
 
 TEST_F(MachineValuesTest, RegistryNamesAnswerFromTheSystemFiles) {
+  // The GUID of the fixture's machine id (pinned with the hash itself).
   EXPECT_EQ(ReadHklmString(files_, kCryptographyKey, kMachineGuidValue),
-            MachineGuidOfId("0123456789abcdef0123456789abcdef"));
+            "cc64838b-e8ed-4e00-9db5-3cae599d9cc0");
   EXPECT_EQ(ReadHklmString(files_, kCurrentVersionKey, kProductNameValue),
             "Debian GNU/Linux 12 (bookworm)");
   EXPECT_EQ(CpuNameText(files_), "Test CPU 3000");

@@ -69,7 +69,7 @@ TEST_F(SpeedTest, ComputesOnceASecondAndTakesTheLowestOnlyFromAFullEnoughWindow)
 
   for (int i = 0; i < 28; ++i) SampleAfter(1000, 200000);
   EXPECT_EQ(engine().speedSamples.size(), 30u);
-  EXPECT_EQ(engine().lowestSpeed, DownloadManager::kNoLowestSpeed);
+  EXPECT_EQ(engine().lowestSpeed, 100000000000);  // "none yet"
   engine().currentFile = "slow/file.bin";
   SampleAfter(1000, 10000);
   EXPECT_EQ(engine().speedSamples.size(), 31u);

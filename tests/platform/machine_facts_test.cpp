@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "core/scratch_folder.h"
@@ -21,13 +20,14 @@
 namespace {
 
 constexpr const char* kId = "0123456789abcdef0123456789abcdef";
+// HMAC-SHA256 of the label "ZEB launcher machine guid/1" keyed with kId,
+// worked out apart from the code, with the version and variant bits set.
+constexpr const char* kGuidOfId = "cc64838b-e8ed-4e00-9db5-3cae599d9cc0";
 
 TEST(MachineGuid, IsAStableGuidShapedHashThatHidesTheId) {
   const std::string guid = MachineGuidOfId(kId);
-  EXPECT_TRUE(std::regex_match(
-      guid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-      << guid;
-  EXPECT_EQ(MachineGuidOfId(std::string(kId) + "\n"), guid);
+  EXPECT_EQ(guid, kGuidOfId);
+  EXPECT_EQ(MachineGuidOfId(std::string(kId) + "\n"), kGuidOfId);
   EXPECT_NE(MachineGuidOfId("1123456789abcdef0123456789abcdef"), guid);
   std::string bare = guid;
   bare.erase(std::remove(bare.begin(), bare.end(), '-'), bare.end());
@@ -43,7 +43,7 @@ TEST(MachineGuid, IsAStableGuidShapedHashThatHidesTheId) {
 TEST(MachineGuid, ReadsTheIdFile) {
   coretest::ScratchFolder scratch;
   std::ofstream(scratch / "machine-id") << kId << "\n";
-  EXPECT_EQ(ReadMachineGuid(scratch / "machine-id"), MachineGuidOfId(kId));
+  EXPECT_EQ(ReadMachineGuid(scratch / "machine-id"), kGuidOfId);
   EXPECT_EQ(ReadMachineGuid(scratch / "missing"), "");
 }
 

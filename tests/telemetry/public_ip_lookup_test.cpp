@@ -84,7 +84,7 @@ TEST_F(PublicIpLookup, AsksOnlyWhileTheAddressIsUnknown) {
 
 TEST(PublicIpUrlDefault, IsTheBuiltInAddressWithoutAnOverride) {
   LauncherContext::ResetForTesting();
-  EXPECT_EQ(PublicIpUrl(), kBuiltInPublicIpUrl);
+  EXPECT_EQ(PublicIpUrl(), "https://ip.emberfall.invalid/");
 }
 
 }  // namespace
