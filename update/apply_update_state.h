@@ -3,7 +3,8 @@
 // about a second per worker tick, resumable through "apply_list.txt". A
 // patched file must match the update map's md5 before it is placed; when it
 // does not, the patch is dropped and the whole file is fetched instead.
-// Worker thread only.
+// Placed files are flushed to disk before the apply list or a map names
+// them. Worker thread only.
 #pragma once
 
 #include <chrono>
