@@ -17,7 +17,7 @@ void FrameworkThread::Run() {
   auto loop = std::make_unique<MessageLoop>(makePump_ ? makePump_() : nullptr);
   {
     std::lock_guard lock(mutex_);
-    phase_ = Phase::kLooping;
+    phase_ = Phase::Looping;
     loop_ = loop.get();
     if (std::exchange(quitPending_, false)) loop_->Quit();
     runningOn_ = std::this_thread::get_id();
@@ -31,7 +31,7 @@ void FrameworkThread::Run() {
   loop->Run();
   {
     std::lock_guard lock(mutex_);
-    phase_ = Phase::kCleaningUp;
+    phase_ = Phase::CleaningUp;
     loop_ = nullptr;
   }
   Cleanup();
@@ -40,7 +40,7 @@ void FrameworkThread::Run() {
   loop.reset();
   {
     std::lock_guard lock(mutex_);
-    phase_ = Phase::kIdle;
+    phase_ = Phase::Idle;
     runningOn_ = {};
   }
   changed_.notify_all();
@@ -48,10 +48,10 @@ void FrameworkThread::Run() {
 
 bool FrameworkThread::Start() {
   std::unique_lock lock(mutex_);
-  if (phase_ != Phase::kIdle) return false;
+  if (phase_ != Phase::Idle) return false;
   // A thread that ended by its own quit is done but not yet joined.
   if (thread_.joinable()) thread_.join();
-  phase_ = Phase::kStarting;
+  phase_ = Phase::Starting;
   initDone_ = false;
   thread_ = std::thread([this] {
     // The kernel keeps 15 characters of a thread's name.
@@ -65,8 +65,8 @@ bool FrameworkThread::Start() {
 void FrameworkThread::Stop() {
   std::lock_guard stopLock(stopMutex_);
   std::unique_lock lock(mutex_);
-  if (phase_ == Phase::kLooping) loop_->Quit();
-  if (phase_ == Phase::kStarting) quitPending_ = true;
+  if (phase_ == Phase::Looping) loop_->Quit();
+  if (phase_ == Phase::Starting) quitPending_ = true;
   if (runningOn_ == std::this_thread::get_id()) return;
   if (thread_.joinable()) {
     std::thread thread = std::move(thread_);
@@ -74,20 +74,20 @@ void FrameworkThread::Stop() {
     thread.join();
     return;
   }
-  changed_.wait(lock, [this] { return phase_ == Phase::kIdle; });
+  changed_.wait(lock, [this] { return phase_ == Phase::Idle; });
 }
 
 void FrameworkThread::Quit() {
   std::lock_guard lock(mutex_);
   switch (phase_) {
-    case Phase::kIdle:
-    case Phase::kStarting:
+    case Phase::Idle:
+    case Phase::Starting:
       quitPending_ = true;
       break;
-    case Phase::kLooping:
+    case Phase::Looping:
       loop_->Quit();
       break;
-    case Phase::kCleaningUp:
+    case Phase::CleaningUp:
       break;
   }
 }

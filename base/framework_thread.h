@@ -60,16 +60,16 @@ class FrameworkThread : public SupportWeakCallback {
   const PumpFactory makePump_;
 
   enum class Phase {
-    kIdle,
-    kStarting,   // Start has made the thread; its loop does not exist yet
-    kLooping,    // Init and the loop
-    kCleaningUp  // the loop has ended
+    Idle,
+    Starting,   // Start has made the thread; its loop does not exist yet
+    Looping,    // Init and the loop
+    CleaningUp  // the loop has ended
   };
 
   std::mutex stopMutex_;  // one Stop at a time
   std::mutex mutex_;
   std::condition_variable changed_;
-  Phase phase_ = Phase::kIdle;
+  Phase phase_ = Phase::Idle;
   MessageLoop* loop_ = nullptr;  // while kLooping
   bool quitPending_ = false;     // a Quit that came before the loop existed
   bool initDone_ = false;

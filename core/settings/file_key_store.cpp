@@ -65,12 +65,12 @@ bool FileKeyStore::Load(Json::Value& root) {
   Json::Value read;
   std::string why;
   switch (ReadJsonObjectFile(storePath_, read, why)) {
-    case JsonObjectFile::kRead:
+    case JsonObjectFile::Read:
       if (read.isObject()) root = std::move(read);
       return true;
-    case JsonObjectFile::kMissing:
+    case JsonObjectFile::Missing:
       return true;
-    case JsonObjectFile::kUnusable:
+    case JsonObjectFile::Unusable:
       break;
   }
   const std::string aside = MoveAside(storePath_);

@@ -25,11 +25,11 @@ std::string SaveFile(std::string_view name) { return JoinPath(SaveFolder(), name
 bool ReadRecordFile(const std::string& path, Json::Value& root) {
   std::string why;
   switch (ReadJsonObjectFile(path, root, why)) {
-    case JsonObjectFile::kRead:
+    case JsonObjectFile::Read:
       return true;
-    case JsonObjectFile::kMissing:
+    case JsonObjectFile::Missing:
       return false;
-    case JsonObjectFile::kUnusable:
+    case JsonObjectFile::Unusable:
       break;
   }
   ReportUnusedFile(path, why);

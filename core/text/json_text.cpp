@@ -117,22 +117,22 @@ JsonObjectFile ReadJsonObjectFile(std::string_view path, Json::Value& root, std:
   std::string text;
   ReadFailure failure;
   if (!ReadTextFile(path, text, failure)) {
-    if (failure.missing) return JsonObjectFile::kMissing;
+    if (failure.missing) return JsonObjectFile::Missing;
     why = "cannot be read (" + failure.reason + ")";
-    return JsonObjectFile::kUnusable;
+    return JsonObjectFile::Unusable;
   }
   Json::Value parsed;
   std::string errors;
   if (!ParseJsonText(text, parsed, errors)) {
     why = text.empty() ? "empty, not JSON" : "not JSON (" + TidyParseErrors(errors) + ")";
-    return JsonObjectFile::kUnusable;
+    return JsonObjectFile::Unusable;
   }
   if (!parsed.isObject() && !parsed.isNull()) {
     why = "not a JSON object";
-    return JsonObjectFile::kUnusable;
+    return JsonObjectFile::Unusable;
   }
   root = std::move(parsed);
-  return JsonObjectFile::kRead;
+  return JsonObjectFile::Read;
 }
 
 bool WriteJsonFile(const Json::Value& value, std::string_view path) {

@@ -40,7 +40,7 @@ std::string JsonToStyledText(const Json::Value& value);
 std::string JsonToCompactText(const Json::Value& value);
 
 // How reading a JSON file whose root should be an object went.
-enum class JsonObjectFile { kRead, kMissing, kUnusable };
+enum class JsonObjectFile { Read, Missing, Unusable };
 
 // Reads and parses the file at path. kRead replaces root with an object
 // (or null, for a file holding just "null"); kMissing means nothing is at

@@ -91,10 +91,10 @@ std::unique_ptr<ui::Label> ControlForClass(const std::string& name) {
 std::optional<ui::ControlState> StateOf(std::string_view name, std::string_view tail) {
   if (name.rfind("selected", 0) == 0) name.remove_prefix(8);
   static const std::pair<std::string_view, ui::ControlState> kStates[] = {
-      {"normal", ui::ControlState::kNormal},
-      {"hot", ui::ControlState::kHot},
-      {"pushed", ui::ControlState::kPushed},
-      {"disabled", ui::ControlState::kDisabled}};
+      {"normal", ui::ControlState::Normal},
+      {"hot", ui::ControlState::Hot},
+      {"pushed", ui::ControlState::Pushed},
+      {"disabled", ui::ControlState::Disabled}};
   for (const auto& [word, state] : kStates) {
     if (name.size() == word.size() + tail.size() && name.substr(0, word.size()) == word &&
         name.substr(word.size()) == tail) {
@@ -163,7 +163,7 @@ TEST_F(ShippedGlobalXml, EveryClassGivesItsControlKnownAttributesAndPresentResou
       } else if (name == "minwidth") {
         EXPECT_EQ(control->GetMinWidth(), ui::ParseInt(value));
       } else if (name == "cursor") {
-        EXPECT_EQ(control->GetCursor(), ui::CursorKind::kHand);
+        EXPECT_EQ(control->GetCursor(), ui::CursorKind::Hand);
       } else if (name == "align") {
         const ui::TextStyle style = control->GetTextStyle() & (ui::kTextCenter | ui::kTextRight);
         EXPECT_EQ(style, value == "center"  ? ui::kTextCenter

@@ -25,17 +25,17 @@ void DrawAmberButton(cairo_t* cr, int width, int height, double radius, Look loo
   FlatColours colours{kAccent, kAccentDeep};
   double shine = 0.45;
   switch (look) {
-    case Look::kNormal:
+    case Look::Normal:
       break;
-    case Look::kHovered:
+    case Look::Hovered:
       colours.fill = kAccentLight;
       shine = 0.5;
       break;
-    case Look::kPushed:
+    case Look::Pushed:
       colours = {kAccentDeep, kAccentDark};
       shine = 0.18;
       break;
-    case Look::kDisabled:
+    case Look::Disabled:
       colours = onLight ? FlatColours{Rgb(0xE8DFCC), Rgb(0xD8CDB6)}
                         : FlatColours{Rgb(0x4A463F), Rgb(0x3A3731)};
       shine = 0.08;

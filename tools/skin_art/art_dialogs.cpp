@@ -57,13 +57,13 @@ void DrawPatternCard(cairo_t* cr, int width, int height) {
 
 FlatColours BlueLook(Look look) {
   switch (look) {
-    case Look::kHovered:
+    case Look::Hovered:
       return {kBlueLight, kBlue};
-    case Look::kPushed:
+    case Look::Pushed:
       return {kBlueDeep, kBlueDeep};
-    case Look::kDisabled:
+    case Look::Disabled:
       return {Mix(kBlue, kGrey, 0.65), Mix(kBlue, kGrey, 0.6)};
-    case Look::kNormal:
+    case Look::Normal:
       break;
   }
   return {kBlue, kBlueDeep};
@@ -72,13 +72,13 @@ FlatColours BlueLook(Look look) {
 // Dark slate, for light grey text on the light cards.
 FlatColours GreyLook(Look look) {
   switch (look) {
-    case Look::kHovered:
+    case Look::Hovered:
       return {kSlateLight, kSlate};
-    case Look::kPushed:
+    case Look::Pushed:
       return {kSlateDeep, kSlateDeep};
-    case Look::kDisabled:
+    case Look::Disabled:
       return {Mix(kSlate, kGrey, 0.55), Mix(kSlate, kGrey, 0.5)};
-    case Look::kNormal:
+    case Look::Normal:
       break;
   }
   return {kSlate, kSlateDeep};
@@ -86,13 +86,13 @@ FlatColours GreyLook(Look look) {
 
 FlatColours WhiteLook(Look look) {
   switch (look) {
-    case Look::kHovered:
+    case Look::Hovered:
       return {kWhite, kBlue};
-    case Look::kPushed:
+    case Look::Pushed:
       return {kPanel, kBlueDeep};
-    case Look::kDisabled:
+    case Look::Disabled:
       return {kCard, kSoft};
-    case Look::kNormal:
+    case Look::Normal:
       break;
   }
   return {kWhite, kLine};
@@ -102,7 +102,7 @@ void AddFlatSet(std::vector<ArtImage>& images, const std::string& stem, int widt
                 double radius, FlatColours (*colours)(Look), double shine) {
   for (Look look : kAllLooks) {
     const FlatColours c = colours(look);
-    const double s = look == Look::kDisabled ? 0 : shine;
+    const double s = look == Look::Disabled ? 0 : shine;
     images.push_back(
         {stem + LookSuffix(look) + ".png", width, height,
          [c, radius, s](cairo_t* cr, int w, int h) { DrawFlatButton(cr, w, h, radius, c, s); }});

@@ -4,13 +4,13 @@ namespace skin_art {
 
 const char* LookSuffix(Look look) {
   switch (look) {
-    case Look::kHovered:
+    case Look::Hovered:
       return "hovered";
-    case Look::kPushed:
+    case Look::Pushed:
       return "pushed";
-    case Look::kDisabled:
+    case Look::Disabled:
       return "disabled";
-    case Look::kNormal:
+    case Look::Normal:
       break;
   }
   return "normal";

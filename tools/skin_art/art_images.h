@@ -18,8 +18,8 @@ struct ArtImage {
 };
 
 // The four looks of a button image and their file-name suffixes.
-enum class Look { kNormal, kHovered, kPushed, kDisabled };
-inline constexpr Look kAllLooks[] = {Look::kNormal, Look::kHovered, Look::kPushed, Look::kDisabled};
+enum class Look { Normal, Hovered, Pushed, Disabled };
+inline constexpr Look kAllLooks[] = {Look::Normal, Look::Hovered, Look::Pushed, Look::Disabled};
 const char* LookSuffix(Look look);
 
 void AddMainArt(std::vector<ArtImage>& images);    // main/

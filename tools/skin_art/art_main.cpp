@@ -160,17 +160,17 @@ void DrawRoundControl(cairo_t* cr, int width, int height, Look look,
   const double r = std::min(width, height) / 2.0 - 1;
   const double glyph = r * 0.8;
   switch (look) {
-    case Look::kNormal:
+    case Look::Normal:
       FillCircle(cr, cx, cy, r, Faded(kNight, 0.55));
       StrokeCircle(cr, cx, cy, r, 1.5, Faded(kWhite, 0.75));
       symbol(cr, cx, cy, glyph, Faded(kWhite, 0.9));
       break;
-    case Look::kHovered:
+    case Look::Hovered:
       FillCircle(cr, cx, cy, r, kAccent);
       symbol(cr, cx, cy, glyph, kInk);
       break;
-    case Look::kPushed:
-    case Look::kDisabled:  // not drawn: the skin fades the normal image
+    case Look::Pushed:
+    case Look::Disabled:  // not drawn: the skin fades the normal image
       FillCircle(cr, cx, cy, r, kAccentDeep);
       symbol(cr, cx, cy, glyph, kInk);
       break;
@@ -191,7 +191,7 @@ void DownloadSymbol(cairo_t* cr, double cx, double cy, double size, Colour c) {
 // the disabled state.
 void AddRoundControls(std::vector<ArtImage>& images, const std::string& name, int side,
                       void (*symbol)(cairo_t*, double, double, double, Colour)) {
-  for (Look look : {Look::kNormal, Look::kHovered, Look::kPushed}) {
+  for (Look look : {Look::Normal, Look::Hovered, Look::Pushed}) {
     images.push_back(
         {"main/img_btn_" + name + "_" + LookSuffix(look) + ".png", side, side,
          [look, symbol](cairo_t* cr, int w, int h) { DrawRoundControl(cr, w, h, look, symbol); }});

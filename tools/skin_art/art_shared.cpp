@@ -14,34 +14,34 @@ using namespace palette;
 // A mid grey that reads on the dark main window and on the light cards.
 const Colour kBarGlyph = Rgb(0x8E949A);
 
-enum class BarSymbol { kClose, kMinimise, kSettings };
+enum class BarSymbol { Close, Minimise, Settings };
 
 void DrawBarButton(cairo_t* cr, int width, int height, Look look, BarSymbol symbol) {
   Colour glyph = kBarGlyph;
-  if (look == Look::kHovered || look == Look::kPushed) {
+  if (look == Look::Hovered || look == Look::Pushed) {
     FillRoundRect(cr, 3, 3, width - 6, height - 6, 4,
-                  look == Look::kHovered ? kAccent : kAccentDeep);
+                  look == Look::Hovered ? kAccent : kAccentDeep);
     glyph = kInk;
-  } else if (look == Look::kDisabled) {
+  } else if (look == Look::Disabled) {
     glyph = Faded(kBarGlyph, 0.35);
   }
   const double cx = width / 2.0;
   const double cy = height / 2.0;
   switch (symbol) {
-    case BarSymbol::kClose:
+    case BarSymbol::Close:
       DrawCross(cr, cx, cy, 10, 1.8, glyph);
       break;
-    case BarSymbol::kMinimise:
+    case BarSymbol::Minimise:
       DrawMinus(cr, cx, cy + 1, 11, 1.8, glyph);
       break;
-    case BarSymbol::kSettings:
+    case BarSymbol::Settings:
       DrawGear(cr, cx, cy, 15, glyph);
       break;
   }
 }
 
 // Marks are 24 by 24 with the box or circle 20 across at the centre.
-enum class Mark { kCheck, kRadio };
+enum class Mark { Check, Radio };
 
 struct MarkLook {
   const char* suffix;
@@ -60,14 +60,14 @@ void DrawMark(cairo_t* cr, int width, int height, Mark mark, const MarkLook& loo
     fill = look.selected ? kSoft : kPanel;
     edge = look.selected ? kLine : kSoft;
     inner = kMuted;
-  } else if (look.selected && mark == Mark::kCheck) {
+  } else if (look.selected && mark == Mark::Check) {
     fill = look.hovered ? kAccentLight : kAccent;
     edge = kAccentDeep;
   } else if (look.selected) {
     edge = kAccentDeep;
     inner = look.hovered ? kAccent : kAccentDeep;
   }
-  if (mark == Mark::kCheck) {
+  if (mark == Mark::Check) {
     FillRoundRect(cr, 2, 2, width - 4, height - 4, 4, fill);
     StrokeRoundRect(cr, 2, 2, width - 4, height - 4, 4, 1.5, edge);
     if (look.selected) DrawCheckMark(cr, cx, cy + 0.5, 11, 2.2, inner);
@@ -91,8 +91,8 @@ void AddSharedArt(std::vector<ArtImage>& images) {
     const char* name;
     BarSymbol symbol;
   };
-  for (const Bar& bar : {Bar{"close", BarSymbol::kClose}, Bar{"min", BarSymbol::kMinimise},
-                         Bar{"settings", BarSymbol::kSettings}}) {
+  for (const Bar& bar : {Bar{"close", BarSymbol::Close}, Bar{"min", BarSymbol::Minimise},
+                         Bar{"settings", BarSymbol::Settings}}) {
     for (Look look : kAllLooks) {
       const BarSymbol symbol = bar.symbol;
       images.push_back(
@@ -105,10 +105,10 @@ void AddSharedArt(std::vector<ArtImage>& images) {
       {"normal", false, false, false},         {"hovered", false, true, false},
       {"disabled", false, false, true},        {"selected", true, false, false},
       {"selected_hovered", true, true, false}, {"selected_disabled", true, false, true}};
-  for (Mark mark : {Mark::kCheck, Mark::kRadio}) {
+  for (Mark mark : {Mark::Check, Mark::Radio}) {
     for (const MarkLook& look : looks) {
       images.push_back(
-          {std::string("public/img_") + (mark == Mark::kCheck ? "check_" : "radio_") + look.suffix +
+          {std::string("public/img_") + (mark == Mark::Check ? "check_" : "radio_") + look.suffix +
                ".png",
            24, 24, [mark, look](cairo_t* cr, int w, int h) { DrawMark(cr, w, h, mark, look); }});
     }

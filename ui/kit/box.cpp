@@ -40,8 +40,8 @@ int Place(int start, int end, int length, int align) {
   return start;
 }
 
-int HorIndex(HorAlign a) { return a == HorAlign::kCenter ? 1 : (a == HorAlign::kRight ? 2 : 0); }
-int VerIndex(VerAlign a) { return a == VerAlign::kCenter ? 1 : (a == VerAlign::kBottom ? 2 : 0); }
+int HorIndex(HorAlign a) { return a == HorAlign::Center ? 1 : (a == HorAlign::Right ? 2 : 0); }
+int VerIndex(VerAlign a) { return a == VerAlign::Center ? 1 : (a == VerAlign::Bottom ? 2 : 0); }
 
 }  // namespace
 
@@ -135,14 +135,14 @@ Size Box::EstimateContent(Size available) {
   int main = 0;
   int cross = 0;
   int count = 0;
-  const Axis axis{layout_ == LayoutKind::kVertical};
+  const Axis axis{layout_ == LayoutKind::Vertical};
   for (const auto& item : items_) {
     if (!item->IsVisible() || item->IsFloat()) continue;
     const Rect& m = item->GetMargin();
     const Size room{std::max(0, inner.cx - m.left - m.right),
                     std::max(0, inner.cy - m.top - m.bottom)};
     Size size = item->EstimateSize(room);
-    if (layout_ == LayoutKind::kOverlay) {
+    if (layout_ == LayoutKind::Overlay) {
       // A stretching child takes whatever the box has; it asks for nothing.
       if (item->GetFixedWidth() == kLengthStretch) size.cx = 0;
       if (item->GetFixedHeight() == kLengthStretch) size.cy = 0;
@@ -156,7 +156,7 @@ Size Box::EstimateContent(Size available) {
     ++count;
   }
   if (count > 1) main += childMargin_ * (count - 1);
-  Size content = layout_ == LayoutKind::kOverlay ? Size{cross, main} : axis.Make(main, cross);
+  Size content = layout_ == LayoutKind::Overlay ? Size{cross, main} : axis.Make(main, cross);
   content.cx += padding_.left + padding_.right;
   content.cy += padding_.top + padding_.bottom;
   const Size own = Control::EstimateContent(available);
@@ -174,12 +174,12 @@ void Box::SetAttribute(const std::string& name, const std::string& value) {
   } else if (name == "childmargin") {
     SetChildMargin(ParseInt(value));
   } else if (name == "childhalign") {
-    SetChildHorAlign(value == "center" ? HorAlign::kCenter
-                                       : (value == "right" ? HorAlign::kRight : HorAlign::kLeft));
+    SetChildHorAlign(value == "center" ? HorAlign::Center
+                                       : (value == "right" ? HorAlign::Right : HorAlign::Left));
   } else if (name == "childvalign") {
     SetChildVerAlign(value == "center" || value == "vcenter"
-                         ? VerAlign::kCenter
-                         : (value == "bottom" ? VerAlign::kBottom : VerAlign::kTop));
+                         ? VerAlign::Center
+                         : (value == "bottom" ? VerAlign::Bottom : VerAlign::Top));
   } else {
     Control::SetAttribute(name, value);
   }
@@ -206,7 +206,7 @@ Size Box::ArrangeChildren(const Rect& inner, Point offset) {
     flow.push_back(item.get());
   }
 
-  if (layout_ == LayoutKind::kOverlay) {
+  if (layout_ == LayoutKind::Overlay) {
     Size used;
     for (Control* item : flow) {
       const Rect room = inner.Deflate(item->GetMargin());
@@ -220,7 +220,7 @@ Size Box::ArrangeChildren(const Rect& inner, Point offset) {
     return used;
   }
 
-  const Axis axis{layout_ == LayoutKind::kVertical};
+  const Axis axis{layout_ == LayoutKind::Vertical};
   const int innerMain = axis.Main({inner.Width(), inner.Height()});
   const int innerCross = axis.Cross({inner.Width(), inner.Height()});
   std::vector<Size> sizes(flow.size());

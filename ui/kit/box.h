@@ -11,11 +11,11 @@
 
 namespace ui {
 
-enum class LayoutKind { kOverlay, kHorizontal, kVertical };
+enum class LayoutKind { Overlay, Horizontal, Vertical };
 
 class Box : public Control {
  public:
-  explicit Box(LayoutKind layout = LayoutKind::kOverlay);
+  explicit Box(LayoutKind layout = LayoutKind::Overlay);
   ~Box() override;
 
   std::string GetType() const override { return "Box"; }
@@ -76,19 +76,19 @@ class Box : public Control {
   std::vector<std::unique_ptr<Control>> items_;
   Rect padding_;
   int childMargin_ = 0;
-  HorAlign childHorAlign_ = HorAlign::kLeft;
-  VerAlign childVerAlign_ = VerAlign::kTop;
+  HorAlign childHorAlign_ = HorAlign::Left;
+  VerAlign childVerAlign_ = VerAlign::Top;
 };
 
 class HBox : public Box {
  public:
-  HBox() : Box(LayoutKind::kHorizontal) {}
+  HBox() : Box(LayoutKind::Horizontal) {}
   std::string GetType() const override { return "HBox"; }
 };
 
 class VBox : public Box {
  public:
-  VBox() : Box(LayoutKind::kVertical) {}
+  VBox() : Box(LayoutKind::Vertical) {}
   std::string GetType() const override { return "VBox"; }
 };
 

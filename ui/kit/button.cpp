@@ -5,12 +5,12 @@ namespace {
 
 ControlState StateOfImageName(const std::string& name, const std::string& prefix, bool& found) {
   found = true;
-  if (name == prefix + "normalimage") return ControlState::kNormal;
-  if (name == prefix + "hotimage") return ControlState::kHot;
-  if (name == prefix + "pushedimage") return ControlState::kPushed;
-  if (name == prefix + "disabledimage") return ControlState::kDisabled;
+  if (name == prefix + "normalimage") return ControlState::Normal;
+  if (name == prefix + "hotimage") return ControlState::Hot;
+  if (name == prefix + "pushedimage") return ControlState::Pushed;
+  if (name == prefix + "disabledimage") return ControlState::Disabled;
   found = false;
-  return ControlState::kNormal;
+  return ControlState::Normal;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void Button::SetStateImage(ControlState state, const std::string& image) {
 
 void Button::Activate() {
   if (!IsEnabled()) return;
-  FireEvent(EventType::kClick);
+  FireEvent(EventType::Click);
 }
 
 void Button::SetAttribute(const std::string& name, const std::string& value) {
@@ -63,10 +63,10 @@ void Button::PaintImageSet(RenderContext& context,
   auto& pushed = images[2];
   auto& disabled = images[3];
   switch (GetState()) {
-    case ControlState::kDisabled:
+    case ControlState::Disabled:
       if (!DrawImage(context, disabled)) DrawImage(context, normal);
       return;
-    case ControlState::kPushed:
+    case ControlState::Pushed:
       if (!DrawImage(context, pushed) && !DrawImage(context, hot)) DrawImage(context, normal);
       return;
     default:
@@ -87,7 +87,7 @@ void Button::ClearImageCache() {
 
 void Button::OnMouseEnter(Point point) {
   if (IsEnabled()) {
-    SetState(ControlState::kHot);
+    SetState(ControlState::Hot);
     StartHotFade(true);
   }
   Label::OnMouseEnter(point);
@@ -95,29 +95,29 @@ void Button::OnMouseEnter(Point point) {
 
 void Button::OnMouseLeave() {
   if (IsEnabled()) {
-    SetState(ControlState::kNormal);
+    SetState(ControlState::Normal);
     StartHotFade(false);
   }
   Label::OnMouseLeave();
 }
 
 void Button::OnButtonDown(Point point, MouseButton button) {
-  if (IsEnabled() && button == MouseButton::kLeft) SetState(ControlState::kPushed);
+  if (IsEnabled() && button == MouseButton::Left) SetState(ControlState::Pushed);
   Label::OnButtonDown(point, button);
 }
 
 void Button::OnButtonUp(Point point, MouseButton button, bool inside) {
   if (!IsEnabled()) return;
-  SetState(inside ? ControlState::kHot : ControlState::kNormal);
+  SetState(inside ? ControlState::Hot : ControlState::Normal);
   if (!inside) StartHotFade(false);
   const auto alive = GetWeakFlag();
   Label::OnButtonUp(point, button, inside);
   // The click last: its handler may remove this button.
-  if (!alive.expired() && inside && button == MouseButton::kLeft) Activate();
+  if (!alive.expired() && inside && button == MouseButton::Left) Activate();
 }
 
 bool Button::OnKeyDown(KitKey key, uint32_t /*modifiers*/) {
-  if (key != KitKey::kReturn && key != KitKey::kSpace) return false;
+  if (key != KitKey::Return && key != KitKey::Space) return false;
   Activate();
   return true;
 }

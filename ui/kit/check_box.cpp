@@ -22,7 +22,7 @@ void CheckBox::Selected(bool selected, bool quiet) {
   if (selected == selected_) return;
   selected_ = selected;
   Invalidate();
-  if (!quiet) FireEvent(selected ? EventType::kSelect : EventType::kUnselect);
+  if (!quiet) FireEvent(selected ? EventType::Select : EventType::Unselect);
 }
 
 const ImageAttribute& CheckBox::GetSelectedStateImage(ControlState state) const {
@@ -43,11 +43,11 @@ void CheckBox::Activate() {
   if (!IsEnabled()) return;
   const auto alive = GetWeakFlag();
   Selected(!selected_);
-  if (!alive.expired()) FireEvent(EventType::kClick);
+  if (!alive.expired()) FireEvent(EventType::Click);
 }
 
 void CheckBox::SetAttribute(const std::string& name, const std::string& value) {
-  ControlState state = ControlState::kNormal;
+  ControlState state = ControlState::Normal;
   if (name == "selected") {
     Selected(ParseBool(value), true);
   } else if (SelectedStateOf(name, "image", state)) {

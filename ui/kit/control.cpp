@@ -135,7 +135,7 @@ void Control::SetVisible(bool visible) {
 void Control::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  state_ = enabled ? ControlState::kNormal : ControlState::kDisabled;
+  state_ = enabled ? ControlState::Normal : ControlState::Disabled;
   if (!enabled) {
     hotAlpha_ = 0;
     hotTarget_ = 0;
@@ -215,8 +215,8 @@ void Control::SetAttribute(const std::string& name, const std::string& value) {
   } else if (name == "keyboard") {
     SetKeyboardEnabled(ParseBool(value));
   } else if (name == "cursor") {
-    SetCursor(value == "hand" ? CursorKind::kHand
-                              : (value == "ibeam" ? CursorKind::kIBeam : CursorKind::kArrow));
+    SetCursor(value == "hand" ? CursorKind::Hand
+                              : (value == "ibeam" ? CursorKind::IBeam : CursorKind::Arrow));
   } else if (name == "channel") {
     SetChannel(value);
   } else if (name == "bkimageadaptlanguage") {
@@ -241,12 +241,12 @@ void Control::SetAttribute(const std::string& name, const std::string& value) {
   } else if (name == "margin") {
     SetMargin(ParseRect(value));
   } else if (name == "halign") {
-    SetHorAlign(value == "center" ? HorAlign::kCenter
-                                  : (value == "right" ? HorAlign::kRight : HorAlign::kLeft));
+    SetHorAlign(value == "center" ? HorAlign::Center
+                                  : (value == "right" ? HorAlign::Right : HorAlign::Left));
   } else if (name == "valign") {
     SetVerAlign(value == "center" || value == "vcenter"
-                    ? VerAlign::kCenter
-                    : (value == "bottom" ? VerAlign::kBottom : VerAlign::kTop));
+                    ? VerAlign::Center
+                    : (value == "bottom" ? VerAlign::Bottom : VerAlign::Top));
   } else if (name == "float") {
     SetFloat(ParseBool(value), floatPos_);
   } else if (name == "pos") {
@@ -466,13 +466,13 @@ void Control::FireEvent(EventArgs args) {
   }
 }
 
-void Control::OnMouseEnter(Point point) { FireEvent(EventType::kMouseEnter, point); }
-void Control::OnMouseLeave() { FireEvent(EventType::kMouseLeave); }
+void Control::OnMouseEnter(Point point) { FireEvent(EventType::MouseEnter, point); }
+void Control::OnMouseLeave() { FireEvent(EventType::MouseLeave); }
 void Control::OnButtonDown(Point point, MouseButton /*button*/) {
-  FireEvent(EventType::kButtonDown, point);
+  FireEvent(EventType::ButtonDown, point);
 }
 void Control::OnButtonUp(Point point, MouseButton /*button*/, bool /*inside*/) {
-  FireEvent(EventType::kButtonUp, point);
+  FireEvent(EventType::ButtonUp, point);
 }
 bool Control::OnMouseWheel(Point /*point*/, int /*delta*/) { return false; }
 bool Control::OnKeyDown(KitKey /*key*/, uint32_t /*modifiers*/) { return false; }
@@ -480,12 +480,12 @@ bool Control::OnTextInput(std::string_view /*text*/) { return false; }
 
 void Control::OnSetFocus() {
   Invalidate();
-  FireEvent(EventType::kSetFocus);
+  FireEvent(EventType::SetFocus);
 }
 
 void Control::OnKillFocus() {
   Invalidate();
-  FireEvent(EventType::kKillFocus);
+  FireEvent(EventType::KillFocus);
 }
 
 void Control::SetHotAlpha(int alpha) {

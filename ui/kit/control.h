@@ -26,11 +26,11 @@ class Window;
 inline constexpr int kLengthStretch = -1;  // share the space left in the parent
 inline constexpr int kLengthAuto = -2;     // as large as the content
 
-enum class ControlState { kNormal, kHot, kPushed, kDisabled };
+enum class ControlState { Normal, Hot, Pushed, Disabled };
 inline constexpr int kControlStateCount = 4;
 
-enum class HorAlign { kLeft, kCenter, kRight };
-enum class VerAlign { kTop, kCenter, kBottom };
+enum class HorAlign { Left, Center, Right };
+enum class VerAlign { Top, Center, Bottom };
 
 // An image attribute: a file name, or a list of key='value' pairs: file,
 // source (l,t,r,b in the image), dest (l,t,r,b in the control), corner
@@ -205,7 +205,7 @@ class Control : public nbase::SupportWeakCallback {
   // For events whose sender is this control or one below it (through
   // event parents).
   void AttachBubbledEvent(EventType type, EventHandler handler);
-  void AttachClick(EventHandler handler) { AttachEvent(EventType::kClick, std::move(handler)); }
+  void AttachClick(EventHandler handler) { AttachEvent(EventType::Click, std::move(handler)); }
   // Fires an event from this control: own handlers, then bubbled handlers
   // from here to the root. Stops when a handler returns false or when the
   // sender is destroyed by one.
@@ -262,8 +262,8 @@ class Control : public nbase::SupportWeakCallback {
   bool keyboardEnabled_ = true;
   bool float_ = false;
   Rect floatPos_;
-  ControlState state_ = ControlState::kNormal;
-  CursorKind cursor_ = CursorKind::kArrow;
+  ControlState state_ = ControlState::Normal;
+  CursorKind cursor_ = CursorKind::Arrow;
   int width_ = kLengthStretch;
   int height_ = kLengthStretch;
   int minWidth_ = 0;
@@ -271,8 +271,8 @@ class Control : public nbase::SupportWeakCallback {
   int minHeight_ = 0;
   int maxHeight_ = 0;
   Rect margin_;
-  HorAlign horAlign_ = HorAlign::kLeft;
-  VerAlign verAlign_ = VerAlign::kTop;
+  HorAlign horAlign_ = HorAlign::Left;
+  VerAlign verAlign_ = VerAlign::Top;
   Rect pos_;
   int alpha_ = 255;
   int hotAlpha_ = 0;

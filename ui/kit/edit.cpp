@@ -27,7 +27,7 @@ int CodePointCount(const std::string& text) {
 
 Edit::Edit() {
   SetTextStyle(kTextLeft | kTextVCenter | kTextSingleLine);
-  SetCursor(CursorKind::kIBeam);
+  SetCursor(CursorKind::IBeam);
 }
 
 void Edit::SetCaret(int position) {
@@ -64,7 +64,7 @@ void Edit::OnButtonDown(Point point, MouseButton button) {
 void Edit::ReplaceText(std::string text, int caret) {
   Label::SetText(text);
   caret_ = caret;
-  FireEvent(EventType::kTextChange);
+  FireEvent(EventType::TextChange);
 }
 
 bool Edit::OnKeyDown(KitKey key, uint32_t /*modifiers*/) {
@@ -74,26 +74,26 @@ bool Edit::OnKeyDown(KitKey key, uint32_t /*modifiers*/) {
   const int count = static_cast<int>(starts.size()) - 1;
   const auto at = [&](int index) { return starts[static_cast<size_t>(index)]; };
   switch (key) {
-    case KitKey::kReturn:
-      FireEvent(EventType::kReturn);
+    case KitKey::Return:
+      FireEvent(EventType::Return);
       return true;
-    case KitKey::kLeft:
+    case KitKey::Left:
       SetCaret(caret_ - 1);
       return true;
-    case KitKey::kRight:
+    case KitKey::Right:
       SetCaret(caret_ + 1);
       return true;
-    case KitKey::kHome:
+    case KitKey::Home:
       SetCaret(0);
       return true;
-    case KitKey::kEnd:
+    case KitKey::End:
       SetCaret(count);
       return true;
-    case KitKey::kBackspace:
+    case KitKey::Backspace:
       if (readOnly_ || caret_ == 0) return true;
       ReplaceText(text.substr(0, at(caret_ - 1)) + text.substr(at(caret_)), caret_ - 1);
       return true;
-    case KitKey::kDelete:
+    case KitKey::Delete:
       if (readOnly_ || caret_ >= count) return true;
       ReplaceText(text.substr(0, at(caret_)) + text.substr(at(caret_ + 1)), caret_);
       return true;

@@ -15,27 +15,27 @@ namespace ui {
 class Control;
 
 enum class EventType {
-  kClick,
-  kSelect,
-  kUnselect,
-  kTextChange,
-  kReturn,
-  kSetFocus,
-  kKillFocus,
-  kMouseEnter,
-  kMouseLeave,
-  kButtonDown,
-  kButtonUp,
-  kScrollChange,
-  kValueChange,
+  Click,
+  Select,
+  Unselect,
+  TextChange,
+  Return,
+  SetFocus,
+  KillFocus,
+  MouseEnter,
+  MouseLeave,
+  ButtonDown,
+  ButtonUp,
+  ScrollChange,
+  ValueChange,
 };
 
 struct EventArgs {
-  EventType type = EventType::kClick;
+  EventType type = EventType::Click;
   Control* sender = nullptr;
-  Point point;                 // mouse events, client coordinates
-  KitKey key = KitKey::kNone;  // a click from the keyboard
-  uintptr_t wParam = 0;        // kind-specific (kSelect: the old index)
+  Point point;                // mouse events, client coordinates
+  KitKey key = KitKey::None;  // a click from the keyboard
+  uintptr_t wParam = 0;       // kind-specific (kSelect: the old index)
   intptr_t lParam = 0;
 };
 

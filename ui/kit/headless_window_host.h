@@ -45,7 +45,7 @@ class HeadlessNativeWindow final : public NativeWindow {
   int invalidations = 0;
   uint8_t layerAlpha = 255;
   std::string toolTip;
-  CursorKind cursor = CursorKind::kArrow;
+  CursorKind cursor = CursorKind::Arrow;
 
  private:
   WindowHandle handle_;

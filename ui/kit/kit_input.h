@@ -8,28 +8,28 @@
 namespace ui {
 
 enum class KitKey {
-  kNone,
-  kEscape,
-  kReturn,
-  kSpace,
-  kTab,
-  kLeft,
-  kRight,
-  kUp,
-  kDown,
-  kBackspace,
-  kDelete,
-  kHome,
-  kEnd,
+  None,
+  Escape,
+  Return,
+  Space,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  Backspace,
+  Delete,
+  Home,
+  End,
 };
 
 inline constexpr uint32_t kModShift = 1u << 0;
 inline constexpr uint32_t kModControl = 1u << 1;
 inline constexpr uint32_t kModAlt = 1u << 2;
 
-enum class MouseButton { kLeft, kMiddle, kRight };
+enum class MouseButton { Left, Middle, Right };
 
-enum class CursorKind { kArrow, kHand, kIBeam };
+enum class CursorKind { Arrow, Hand, IBeam };
 
 // The system-command message and its close command, as a host or a form
 // sends them to a kit window (HandleMessage).

@@ -58,13 +58,13 @@ void Label::SetAttribute(const std::string& name, const std::string& value) {
   if (name == "font") {
     SetFont(value);
   } else if (name == "normaltextcolor" || name == "textcolor") {
-    SetStateTextColor(ControlState::kNormal, value);
+    SetStateTextColor(ControlState::Normal, value);
   } else if (name == "hottextcolor") {
-    SetStateTextColor(ControlState::kHot, value);
+    SetStateTextColor(ControlState::Hot, value);
   } else if (name == "pushedtextcolor") {
-    SetStateTextColor(ControlState::kPushed, value);
+    SetStateTextColor(ControlState::Pushed, value);
   } else if (name == "disabledtextcolor") {
-    SetStateTextColor(ControlState::kDisabled, value);
+    SetStateTextColor(ControlState::Disabled, value);
   } else if (name == "align") {
     TextStyle style = textStyle_ & ~(kTextCenter | kTextRight);
     if (value == "center") style |= kTextCenter;

@@ -21,7 +21,7 @@ class Label : public Control {
   // Colour names or values per state; an empty one falls back to normal.
   const std::string& GetStateTextColor(ControlState state) const;
   void SetStateTextColor(ControlState state, const std::string& colour);
-  void SetTextColor(const std::string& colour) { SetStateTextColor(ControlState::kNormal, colour); }
+  void SetTextColor(const std::string& colour) { SetStateTextColor(ControlState::Normal, colour); }
   TextStyle GetTextStyle() const { return textStyle_; }
   void SetTextStyle(TextStyle style);
   bool IsMultiLine() const { return (textStyle_ & kTextSingleLine) == 0; }

@@ -20,7 +20,7 @@ bool ElementStateOf(const std::string& name, ControlState& state) {
 
 }  // namespace
 
-ListContainerElement::ListContainerElement() : Box(LayoutKind::kOverlay) {}
+ListContainerElement::ListContainerElement() : Box(LayoutKind::Overlay) {}
 
 ListBox* ListContainerElement::GetOwnerList() const { return dynamic_cast<ListBox*>(GetParent()); }
 
@@ -38,7 +38,7 @@ void ListContainerElement::Selected(bool selected, bool quiet) {
 }
 
 void ListContainerElement::SetAttribute(const std::string& name, const std::string& value) {
-  ControlState state = ControlState::kNormal;
+  ControlState state = ControlState::Normal;
   if (ElementStateOf(name, state)) {
     stateImages_[static_cast<size_t>(state)].Set(value);
   } else if (name == "selectedimage") {
@@ -57,12 +57,11 @@ void ListContainerElement::SetAttribute(const std::string& name, const std::stri
 void ListContainerElement::PaintStateImages(RenderContext& context) {
   const ControlState state = GetState();
   const std::string* colour = nullptr;
-  if (state == ControlState::kPushed && !pushedColor_.empty()) {
+  if (state == ControlState::Pushed && !pushedColor_.empty()) {
     colour = &pushedColor_;
   } else if (selected_ && !selectedColor_.empty()) {
     colour = &selectedColor_;
-  } else if ((state == ControlState::kHot || state == ControlState::kPushed) &&
-             !hotColor_.empty()) {
+  } else if ((state == ControlState::Hot || state == ControlState::Pushed) && !hotColor_.empty()) {
     colour = &hotColor_;
   }
   if (colour != nullptr) context.FillRect(GetPos(), ResolveColor(*colour));
@@ -86,28 +85,28 @@ void ListContainerElement::SetChildrenState(ControlState state) {
 }
 
 void ListContainerElement::OnMouseEnter(Point point) {
-  if (IsEnabled()) SetChildrenState(ControlState::kHot);
+  if (IsEnabled()) SetChildrenState(ControlState::Hot);
   Box::OnMouseEnter(point);
 }
 
 void ListContainerElement::OnMouseLeave() {
-  if (IsEnabled()) SetChildrenState(ControlState::kNormal);
+  if (IsEnabled()) SetChildrenState(ControlState::Normal);
   Box::OnMouseLeave();
 }
 
 void ListContainerElement::OnButtonDown(Point point, MouseButton button) {
-  if (IsEnabled() && button == MouseButton::kLeft) SetChildrenState(ControlState::kPushed);
+  if (IsEnabled() && button == MouseButton::Left) SetChildrenState(ControlState::Pushed);
   Box::OnButtonDown(point, button);
 }
 
 void ListContainerElement::OnButtonUp(Point point, MouseButton button, bool inside) {
   if (!IsEnabled()) return;
-  SetChildrenState(inside ? ControlState::kHot : ControlState::kNormal);
+  SetChildrenState(inside ? ControlState::Hot : ControlState::Normal);
   const auto alive = GetWeakFlag();
   Box::OnButtonUp(point, button, inside);
-  if (alive.expired() || !inside || button != MouseButton::kLeft) return;
+  if (alive.expired() || !inside || button != MouseButton::Left) return;
   if (ListBox* list = GetOwnerList()) list->OnElementClicked(this);
-  if (!alive.expired()) FireEvent(EventType::kClick);
+  if (!alive.expired()) FireEvent(EventType::Click);
 }
 
 ListBox::ListBox(LayoutKind layout) : Box(layout) {}
@@ -119,20 +118,20 @@ Point ListBox::GetScrollRange() const {
 
 void ListBox::SetScrollPos(Point pos) {
   const Point range = GetScrollRange();
-  pos.x = layout_ == LayoutKind::kHorizontal ? std::clamp(pos.x, 0, range.x) : 0;
-  pos.y = layout_ == LayoutKind::kHorizontal ? 0 : std::clamp(pos.y, 0, range.y);
+  pos.x = layout_ == LayoutKind::Horizontal ? std::clamp(pos.x, 0, range.x) : 0;
+  pos.y = layout_ == LayoutKind::Horizontal ? 0 : std::clamp(pos.y, 0, range.y);
   if (pos == scroll_) return;
   scroll_ = pos;
   content_ = ArrangeChildren(GetPos().Deflate(GetPadding()), scroll_);
   Invalidate();
-  FireEvent(EventType::kScrollChange);
+  FireEvent(EventType::ScrollChange);
 }
 
 int ListBox::GetItemOffset(int index) const {
   const Control* item = GetItemAt(index);
   if (item == nullptr) return -1;
   const Rect inner = GetPos().Deflate(GetPadding());
-  if (layout_ == LayoutKind::kHorizontal) {
+  if (layout_ == LayoutKind::Horizontal) {
     return item->GetPos().left - item->GetMargin().left - inner.left + scroll_.x;
   }
   return item->GetPos().top - item->GetMargin().top - inner.top + scroll_.y;
@@ -141,7 +140,7 @@ int ListBox::GetItemOffset(int index) const {
 void ListBox::ScrollToItem(int index) {
   const int offset = GetItemOffset(index);
   if (offset < 0) return;
-  SetScrollPos(layout_ == LayoutKind::kHorizontal ? Point{offset, 0} : Point{0, offset});
+  SetScrollPos(layout_ == LayoutKind::Horizontal ? Point{offset, 0} : Point{0, offset});
 }
 
 bool ListBox::SelectItem(int index, bool quiet) {
@@ -156,7 +155,7 @@ bool ListBox::SelectItem(int index, bool quiet) {
   element->selected_ = true;
   element->Invalidate();
   selected_ = index;
-  if (!quiet) FireEvent(EventType::kSelect, {}, static_cast<uintptr_t>(old), index);
+  if (!quiet) FireEvent(EventType::Select, {}, static_cast<uintptr_t>(old), index);
   return true;
 }
 
@@ -193,7 +192,7 @@ bool ListBox::OnMouseWheel(Point /*point*/, int delta) {
 void ListBox::Paint(RenderContext& context, const Rect& dirty) {
   Box::Paint(context, dirty);
   const Point range = GetScrollRange();
-  if (!scrollBar_ || !IsVisible() || range.y == 0 || layout_ == LayoutKind::kHorizontal) return;
+  if (!scrollBar_ || !IsVisible() || range.y == 0 || layout_ == LayoutKind::Horizontal) return;
   // A thin thumb at the right edge, sized to the part in view.
   const Rect pos = GetPos();
   const int track = pos.Height();

@@ -48,9 +48,9 @@ class ListContainerElement : public Box {
 
 class ListBox : public Box {
  public:
-  explicit ListBox(LayoutKind layout = LayoutKind::kVertical);
+  explicit ListBox(LayoutKind layout = LayoutKind::Vertical);
   std::string GetType() const override {
-    return layout_ == LayoutKind::kHorizontal ? "HListBox" : "VListBox";
+    return layout_ == LayoutKind::Horizontal ? "HListBox" : "VListBox";
   }
 
   // Scrolling, in pixels from the content's start.

@@ -42,7 +42,7 @@ void Option::Activate() {
   if (!IsEnabled()) return;
   const auto alive = GetWeakFlag();
   if (!selected_) Selected(true);
-  if (!alive.expired()) FireEvent(EventType::kClick);
+  if (!alive.expired()) FireEvent(EventType::Click);
 }
 
 void Option::SetWindow(Window* window, Box* parent) { CheckBox::SetWindow(window, parent); }

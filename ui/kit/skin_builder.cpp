@@ -99,7 +99,7 @@ std::unique_ptr<Control> CreateBuiltinControl(const std::string& element) {
   if (element == "Edit" || element == "RichEdit") return std::make_unique<Edit>();
   if (element == "Progress") return std::make_unique<Progress>();
   if (element == "VListBox" || element == "ListBox") return std::make_unique<ListBox>();
-  if (element == "HListBox") return std::make_unique<ListBox>(LayoutKind::kHorizontal);
+  if (element == "HListBox") return std::make_unique<ListBox>(LayoutKind::Horizontal);
   if (element == "ListContainerElement") return std::make_unique<ListContainerElement>();
   if (element == "WebView") return std::make_unique<WebViewPlaceholder>();
   return nullptr;

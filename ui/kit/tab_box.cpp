@@ -10,7 +10,7 @@ bool TabBox::SelectItem(int index, bool quiet) {
   selected_ = index;
   ShowSelected();
   if (!quiet && old != index) {
-    FireEvent(EventType::kSelect, {}, static_cast<uintptr_t>(old), index);
+    FireEvent(EventType::Select, {}, static_cast<uintptr_t>(old), index);
   }
   return true;
 }

@@ -10,7 +10,7 @@ namespace ui {
 
 class TabBox : public Box {
  public:
-  TabBox() : Box(LayoutKind::kOverlay) {}
+  TabBox() : Box(LayoutKind::Overlay) {}
   std::string GetType() const override { return "TabBox"; }
 
   int GetCurSel() const { return selected_; }

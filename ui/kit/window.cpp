@@ -116,8 +116,8 @@ bool Window::Create(Window* owner, const std::string& windowName, WindowKind kin
   options.className = GetWindowClassName();
   options.title = windowName;
   options.owner = owner != nullptr ? owner->GetNative() : nullptr;
-  options.dialog = kind == WindowKind::kDialog;
-  options.popup = kind == WindowKind::kPopup;
+  options.dialog = kind == WindowKind::Dialog;
+  options.popup = kind == WindowKind::Popup;
   native_ = GetWindowHostFactory().CreateNativeWindow(*this, options);
   if (!native_) return false;
 
@@ -335,7 +335,7 @@ void Window::UpdateHot(Point point) {
   if (alive.expired()) return;
   if (target != nullptr && hot_ == target) target->OnMouseEnter(point);
   if (alive.expired() || !native_) return;
-  native_->SetCursor(hot_ != nullptr ? hot_->GetCursor() : CursorKind::kArrow);
+  native_->SetCursor(hot_ != nullptr ? hot_->GetCursor() : CursorKind::Arrow);
   UpdateToolTip();
 }
 
@@ -409,7 +409,7 @@ void Window::KeyDown(KitKey key, uint32_t modifiers) {
   if (OnKeyDown(key, modifiers) || alive.expired() || closing_) return;
   if (focus_ != nullptr && focus_->OnKeyDown(key, modifiers)) return;
   if (alive.expired()) return;
-  if (key == KitKey::kTab) MoveFocus((modifiers & kModShift) == 0);
+  if (key == KitKey::Tab) MoveFocus((modifiers & kModShift) == 0);
 }
 
 void Window::TextInput(std::string_view text) {

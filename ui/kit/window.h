@@ -23,9 +23,9 @@
 namespace ui {
 
 enum class WindowKind {
-  kTopLevel,  // no owner, or an owner it stays above
-  kDialog,    // modal over its owner (ShowModalDialog)
-  kPopup,     // borderless, leaves its owner enabled
+  TopLevel,  // no owner, or an owner it stays above
+  Dialog,    // modal over its owner (ShowModalDialog)
+  Popup,     // borderless, leaves its owner enabled
 };
 
 inline constexpr nbase::TimeDelta kCloseDestroyDelay = nbase::TimeDelta::FromMicroseconds(300000);
@@ -67,8 +67,7 @@ class Window : public nbase::SupportWeakCallback {
   // LM_TOP_WINDOW), builds the skin, lays it out and calls InitWindow. The
   // window is not shown. False when the host makes no window or the skin
   // has no controls (nothing stays in the list then).
-  bool Create(Window* owner, const std::string& windowName,
-              WindowKind kind = WindowKind::kTopLevel);
+  bool Create(Window* owner, const std::string& windowName, WindowKind kind = WindowKind::TopLevel);
   // Show with or without taking the focus, or hide.
   void ShowWindow(bool show = true, bool takeFocus = true);
   // Disables the owner (counted), centres over it and shows with the focus.
@@ -179,7 +178,7 @@ class Window : public nbase::SupportWeakCallback {
   std::unique_ptr<Box> root_;
   Window* owner_ = nullptr;
   std::weak_ptr<const nbase::WeakFlag> ownerFlag_;
-  WindowKind kind_ = WindowKind::kTopLevel;
+  WindowKind kind_ = WindowKind::TopLevel;
   std::string windowName_;
   std::multimap<std::string, Control*, std::less<>> names_;
   Control* focus_ = nullptr;

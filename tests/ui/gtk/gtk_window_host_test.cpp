@@ -291,7 +291,7 @@ TEST_F(GtkWindowHostTest, ADialogDisablesItsOwnerUntilItCloses) {
     FixtureWindow* owner = OpenFixture();
     ASSERT_NE(owner, nullptr);
     auto* dialog = new FixtureWindow;
-    ASSERT_TRUE(dialog->Create(owner, "Dialog", ui::WindowKind::kDialog));
+    ASSERT_TRUE(dialog->Create(owner, "Dialog", ui::WindowKind::Dialog));
     dialog->ShowModalDialog();
     GtkWindow* ownerGtk = ui::GtkWindowOf(owner->GetNative());
     GtkWindow* dialogGtk = ui::GtkWindowOf(dialog->GetNative());

@@ -38,8 +38,8 @@ class EventTest : public KitTest {
   }
 
   void Click(const ui::Control* control) {
-    window_->ButtonDown(Centre(control), ui::MouseButton::kLeft);
-    window_->ButtonUp(Centre(control), ui::MouseButton::kLeft);
+    window_->ButtonDown(Centre(control), ui::MouseButton::Left);
+    window_->ButtonUp(Centre(control), ui::MouseButton::Left);
   }
 
   TestWindow* window_ = nullptr;
@@ -49,7 +49,7 @@ class EventTest : public KitTest {
 TEST_F(EventTest, ClicksBubbleToTheRootUnlessAHandlerStopsThem) {
   ui::Control* ok = window_->FindControl("btn_ok");
   ok->AttachClick(Recorder("own"));
-  window_->GetRoot()->AttachBubbledEvent(ui::EventType::kClick, Recorder("root"));
+  window_->GetRoot()->AttachBubbledEvent(ui::EventType::Click, Recorder("root"));
   Click(ok);
   EXPECT_EQ(seen_, (std::vector<std::string>{"own:btn_ok", "root:btn_ok"}));
 
@@ -62,8 +62,8 @@ TEST_F(EventTest, ClicksBubbleToTheRootUnlessAHandlerStopsThem) {
 TEST_F(EventTest, TheEventParentTakesOverFromTheLayoutParent) {
   ui::Control* ok = window_->FindControl("btn_ok");
   ui::Control* options = window_->FindControl("options");
-  options->AttachBubbledEvent(ui::EventType::kClick, Recorder("options"));
-  window_->GetRoot()->AttachBubbledEvent(ui::EventType::kClick, Recorder("root"));
+  options->AttachBubbledEvent(ui::EventType::Click, Recorder("options"));
+  window_->GetRoot()->AttachBubbledEvent(ui::EventType::Click, Recorder("root"));
   Click(ok);
   EXPECT_EQ(seen_, (std::vector<std::string>{"root:btn_ok"}));
 
@@ -77,11 +77,11 @@ TEST_F(EventTest, TheEventParentTakesOverFromTheLayoutParent) {
 TEST_F(EventTest, OnlyAReleaseOverAnEnabledButtonClicks) {
   ui::Control* ok = window_->FindControl("btn_ok");
   ok->AttachClick(Recorder("click"));
-  window_->ButtonDown(Centre(ok), ui::MouseButton::kLeft);
-  window_->ButtonUp({1, 299}, ui::MouseButton::kLeft);
+  window_->ButtonDown(Centre(ok), ui::MouseButton::Left);
+  window_->ButtonUp({1, 299}, ui::MouseButton::Left);
   EXPECT_TRUE(seen_.empty());
-  window_->ButtonDown(Centre(ok), ui::MouseButton::kRight);
-  window_->ButtonUp(Centre(ok), ui::MouseButton::kRight);
+  window_->ButtonDown(Centre(ok), ui::MouseButton::Right);
+  window_->ButtonUp(Centre(ok), ui::MouseButton::Right);
   EXPECT_TRUE(seen_.empty());
   ok->SetEnabled(false);
   Click(ok);
@@ -97,12 +97,12 @@ TEST_F(EventTest, TabMovesTheFocusAndEnterOrSpaceClickTheFocusedButton) {
   ui::Control* ok = window_->FindControl("btn_ok");
   ok->AttachClick(Recorder("click"));
   edit->SetFocus();
-  window_->KeyDown(ui::KitKey::kTab, 0);
+  window_->KeyDown(ui::KitKey::Tab, 0);
   EXPECT_EQ(window_->GetFocus(), ok);
-  window_->KeyDown(ui::KitKey::kReturn, 0);
-  window_->KeyDown(ui::KitKey::kSpace, 0);
+  window_->KeyDown(ui::KitKey::Return, 0);
+  window_->KeyDown(ui::KitKey::Space, 0);
   EXPECT_EQ(seen_, (std::vector<std::string>{"click:btn_ok", "click:btn_ok"}));
-  window_->KeyDown(ui::KitKey::kTab, ui::kModShift);
+  window_->KeyDown(ui::KitKey::Tab, ui::kModShift);
   EXPECT_EQ(window_->GetFocus(), edit);
 }
 
@@ -112,7 +112,7 @@ TEST_F(EventTest, AFormSeesKeysBeforeTheFocusedControl) {
     using TestWindow::TestWindow;
     bool OnKeyDown(ui::KitKey key, uint32_t) override {
       keys.push_back(key);
-      return key == ui::KitKey::kReturn;
+      return key == ui::KitKey::Return;
     }
     std::vector<ui::KitKey> keys;
   };
@@ -121,9 +121,9 @@ TEST_F(EventTest, AFormSeesKeysBeforeTheFocusedControl) {
   int clicks = 0;
   window->FindControl("btn_ok")->AttachClick([&clicks](const ui::EventArgs&) { return ++clicks; });
   window->FindControl("btn_ok")->SetFocus();
-  window->KeyDown(ui::KitKey::kReturn, 0);  // taken by the form
-  window->KeyDown(ui::KitKey::kSpace, 0);   // on to the button
-  EXPECT_EQ(window->keys, (std::vector<ui::KitKey>{ui::KitKey::kReturn, ui::KitKey::kSpace}));
+  window->KeyDown(ui::KitKey::Return, 0);  // taken by the form
+  window->KeyDown(ui::KitKey::Space, 0);   // on to the button
+  EXPECT_EQ(window->keys, (std::vector<ui::KitKey>{ui::KitKey::Return, ui::KitKey::Space}));
   EXPECT_EQ(clicks, 1);
 }
 
@@ -136,8 +136,8 @@ TEST_F(EventTest, OptionsOfAGroupExcludeEachOtherAndQuietSelectionFiresNothing) 
   ASSERT_TRUE(a != nullptr && b != nullptr && other != nullptr);
   other->Selected(true, true);
   for (ui::Control* option : {static_cast<ui::Control*>(a), static_cast<ui::Control*>(b)}) {
-    option->AttachEvent(ui::EventType::kSelect, Recorder("select"));
-    option->AttachEvent(ui::EventType::kUnselect, Recorder("unselect"));
+    option->AttachEvent(ui::EventType::Select, Recorder("select"));
+    option->AttachEvent(ui::EventType::Unselect, Recorder("unselect"));
   }
   ASSERT_TRUE(a->IsSelected());
 
@@ -159,12 +159,12 @@ TEST_F(EventTest, TheEditTakesDigitsUpToItsLimitAndReportsReturnAndLeaving) {
   auto* edit = window_->FindControlAs<ui::Edit>("edit_speed");
   ASSERT_NE(edit, nullptr);
   int changes = 0;
-  edit->AttachEvent(ui::EventType::kTextChange, [&changes](const ui::EventArgs&) {
+  edit->AttachEvent(ui::EventType::TextChange, [&changes](const ui::EventArgs&) {
     ++changes;
     return true;
   });
-  edit->AttachEvent(ui::EventType::kReturn, Recorder("return"));
-  edit->AttachEvent(ui::EventType::kKillFocus, Recorder("kill"));
+  edit->AttachEvent(ui::EventType::Return, Recorder("return"));
+  edit->AttachEvent(ui::EventType::KillFocus, Recorder("kill"));
   window_->FindControl("btn_ok")->AttachClick(Recorder("click"));
 
   Click(edit);
@@ -173,9 +173,9 @@ TEST_F(EventTest, TheEditTakesDigitsUpToItsLimitAndReportsReturnAndLeaving) {
   EXPECT_EQ(edit->GetText(), "123");
   window_->TextInput("4567");
   EXPECT_EQ(edit->GetText(), "12345");
-  window_->KeyDown(ui::KitKey::kBackspace, 0);
-  window_->KeyDown(ui::KitKey::kHome, 0);
-  window_->KeyDown(ui::KitKey::kDelete, 0);
+  window_->KeyDown(ui::KitKey::Backspace, 0);
+  window_->KeyDown(ui::KitKey::Home, 0);
+  window_->KeyDown(ui::KitKey::Delete, 0);
   EXPECT_EQ(edit->GetText(), "234");
   EXPECT_EQ(changes, 4);
   window_->TextInput("x");  // nothing taken, nothing changed
@@ -183,7 +183,7 @@ TEST_F(EventTest, TheEditTakesDigitsUpToItsLimitAndReportsReturnAndLeaving) {
   edit->SetText("99");  // from code: no change event
   EXPECT_EQ(changes, 4);
 
-  window_->KeyDown(ui::KitKey::kReturn, 0);
+  window_->KeyDown(ui::KitKey::Return, 0);
   // Leaving for the button: the edit hears it before the click.
   Click(window_->FindControl("btn_ok"));
   EXPECT_EQ(seen_,
@@ -193,19 +193,19 @@ TEST_F(EventTest, TheEditTakesDigitsUpToItsLimitAndReportsReturnAndLeaving) {
 TEST_F(EventTest, ListsSelectByClickAndScrollByWheelAndCode) {
   auto* list = window_->FindControlAs<ui::ListBox>("list");
   ASSERT_NE(list, nullptr);
-  list->AttachEvent(ui::EventType::kSelect, [this](const ui::EventArgs& args) {
+  list->AttachEvent(ui::EventType::Select, [this](const ui::EventArgs& args) {
     seen_.push_back("select " + std::to_string(static_cast<int>(args.wParam)) + "->" +
                     std::to_string(args.lParam));
     return true;
   });
-  list->AttachEvent(ui::EventType::kScrollChange, Recorder("scroll"));
+  list->AttachEvent(ui::EventType::ScrollChange, Recorder("scroll"));
   auto* item1 = window_->FindControlAs<ui::ListContainerElement>("item1");
   ASSERT_NE(item1, nullptr);
 
   // Only its top half shows in the list.
   const ui::Point onItem1{Centre(item1).x, item1->GetPos().top + 5};
-  window_->ButtonDown(onItem1, ui::MouseButton::kLeft);
-  window_->ButtonUp(onItem1, ui::MouseButton::kLeft);
+  window_->ButtonDown(onItem1, ui::MouseButton::Left);
+  window_->ButtonUp(onItem1, ui::MouseButton::Left);
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_TRUE(item1->IsSelected());
 
@@ -226,7 +226,7 @@ TEST_F(EventTest, ListsSelectByClickAndScrollByWheelAndCode) {
 TEST_F(EventTest, ATabBoxShowsOnlyItsSelectedChild) {
   auto* tabs = window_->FindControlAs<ui::TabBox>("tabs");
   ASSERT_NE(tabs, nullptr);
-  tabs->AttachEvent(ui::EventType::kSelect, Recorder("select"));
+  tabs->AttachEvent(ui::EventType::Select, Recorder("select"));
   EXPECT_EQ(tabs->GetCurSel(), 0);
   EXPECT_TRUE(window_->FindControl("page0")->IsVisible());
   EXPECT_FALSE(window_->FindControl("page1")->IsVisible());
@@ -278,10 +278,10 @@ TEST_F(EventTest, TheWebViewHostHearsOfMovesAndOfHidingByAnAncestor) {
 TEST_F(EventTest, TheHotImageFadesInOnThreadZerosClock) {
   auto* close = window_->FindControlAs<ui::Button>("btn_close");
   ASSERT_NE(close, nullptr);
-  close->AttachEvent(ui::EventType::kMouseEnter, Recorder("enter"));
-  close->AttachEvent(ui::EventType::kMouseLeave, Recorder("leave"));
+  close->AttachEvent(ui::EventType::MouseEnter, Recorder("enter"));
+  close->AttachEvent(ui::EventType::MouseLeave, Recorder("leave"));
   window_->MouseMove(Centre(close));
-  EXPECT_EQ(close->GetState(), ui::ControlState::kHot);
+  EXPECT_EQ(close->GetState(), ui::ControlState::Hot);
   EXPECT_EQ(close->GetHotAlpha(), 0);
   Advance(20);
   EXPECT_GT(close->GetHotAlpha(), 0);
@@ -289,7 +289,7 @@ TEST_F(EventTest, TheHotImageFadesInOnThreadZerosClock) {
   for (int i = 0; i < 20; ++i) Advance(20);
   EXPECT_EQ(close->GetHotAlpha(), 255);
   window_->MouseMove({1, 299});
-  EXPECT_EQ(close->GetState(), ui::ControlState::kNormal);
+  EXPECT_EQ(close->GetState(), ui::ControlState::Normal);
   for (int i = 0; i < 20; ++i) Advance(20);
   EXPECT_EQ(close->GetHotAlpha(), 0);
   EXPECT_EQ(seen_, (std::vector<std::string>{"enter:btn_close", "leave:btn_close"}));
@@ -302,7 +302,7 @@ TEST_F(EventTest, TheHostHearsCursorAndToolTipOfTheHotControl) {
   EXPECT_EQ(native->toolTip, "提示");
   window_->MouseMove(Centre(window_->FindControl("edit_speed")));
   EXPECT_EQ(native->toolTip, "");
-  EXPECT_EQ(native->cursor, ui::CursorKind::kIBeam);
+  EXPECT_EQ(native->cursor, ui::CursorKind::IBeam);
 }
 
 }  // namespace

@@ -15,13 +15,13 @@ struct ChildSpec {
   int width = ui::kLengthStretch;
   int height = ui::kLengthStretch;
   ui::Rect margin;
-  ui::HorAlign hor = ui::HorAlign::kLeft;
-  ui::VerAlign ver = ui::VerAlign::kTop;
+  ui::HorAlign hor = ui::HorAlign::Left;
+  ui::VerAlign ver = ui::VerAlign::Top;
   int maxHeight = 0;
 };
 
-ChildSpec Child(int width, int height, ui::Rect margin = {}, ui::HorAlign hor = ui::HorAlign::kLeft,
-                ui::VerAlign ver = ui::VerAlign::kTop, int maxHeight = 0) {
+ChildSpec Child(int width, int height, ui::Rect margin = {}, ui::HorAlign hor = ui::HorAlign::Left,
+                ui::VerAlign ver = ui::VerAlign::Top, int maxHeight = 0) {
   return ChildSpec{width, height, margin, hor, ver, maxHeight};
 }
 
@@ -43,68 +43,68 @@ TEST(LayoutTest, BoxesPlaceTheirChildren) {
   constexpr int S = ui::kLengthStretch;
   const LayoutCase cases[] = {
       {"column: fixed, stretch, fixed",
-       LayoutKind::kVertical,
+       LayoutKind::Vertical,
        {},
        0,
-       HorAlign::kLeft,
+       HorAlign::Left,
        {Child(S, 20), Child(S, S), Child(S, 30)},
        {0, 0, 100, 100},
        {{0, 0, 100, 20}, {0, 20, 100, 70}, {0, 70, 100, 100}}},
       {"column: padding and child margin shared by two stretches",
-       LayoutKind::kVertical,
+       LayoutKind::Vertical,
        {5, 5, 5, 5},
        4,
-       HorAlign::kLeft,
+       HorAlign::Left,
        {Child(S, S), Child(S, S)},
        {0, 0, 100, 100},
        {{5, 5, 95, 48}, {5, 52, 95, 95}}},
       {"column: an odd remainder goes to the last stretch",
-       LayoutKind::kVertical,
+       LayoutKind::Vertical,
        {},
        0,
-       HorAlign::kLeft,
+       HorAlign::Left,
        {Child(S, S), Child(S, S)},
        {0, 0, 10, 101},
        {{0, 0, 10, 50}, {0, 50, 10, 101}}},
       {"column: cross alignment and a capped stretch",
-       LayoutKind::kVertical,
+       LayoutKind::Vertical,
        {},
        0,
-       HorAlign::kLeft,
-       {Child(40, 10, {}, HorAlign::kCenter), Child(40, 10, {}, HorAlign::kRight),
-        Child(S, S, {}, HorAlign::kLeft, VerAlign::kTop, 30)},
+       HorAlign::Left,
+       {Child(40, 10, {}, HorAlign::Center), Child(40, 10, {}, HorAlign::Right),
+        Child(S, S, {}, HorAlign::Left, VerAlign::Top, 30)},
        {0, 0, 100, 100},
        {{30, 0, 70, 10}, {60, 10, 100, 20}, {0, 20, 100, 50}}},
       {"row: margins on both axes",
-       LayoutKind::kHorizontal,
+       LayoutKind::Horizontal,
        {},
        0,
-       HorAlign::kLeft,
+       HorAlign::Left,
        {Child(20, S, {2, 3, 4, 0}), Child(S, S)},
        {0, 0, 100, 100},
        {{2, 3, 22, 100}, {26, 0, 100, 100}}},
       {"row: fixed children centred as a group",
-       LayoutKind::kHorizontal,
+       LayoutKind::Horizontal,
        {},
        0,
-       HorAlign::kCenter,
-       {Child(20, 10), Child(20, 10, {}, HorAlign::kLeft, VerAlign::kBottom)},
+       HorAlign::Center,
+       {Child(20, 10), Child(20, 10, {}, HorAlign::Left, VerAlign::Bottom)},
        {0, 0, 100, 50},
        {{30, 0, 50, 10}, {50, 40, 70, 50}}},
       {"row: a negative child margin overlaps",
-       LayoutKind::kHorizontal,
+       LayoutKind::Horizontal,
        {},
        -4,
-       HorAlign::kLeft,
+       HorAlign::Left,
        {Child(20, 10), Child(20, 10)},
        {10, 10, 110, 60},
        {{10, 10, 30, 20}, {26, 10, 46, 20}}},
       {"overlay: each child by its own alignment",
-       LayoutKind::kOverlay,
+       LayoutKind::Overlay,
        {0, 0, 10, 10},
        0,
-       HorAlign::kLeft,
-       {Child(20, 10, {}, HorAlign::kRight, VerAlign::kBottom), Child(S, S)},
+       HorAlign::Left,
+       {Child(20, 10, {}, HorAlign::Right, VerAlign::Bottom), Child(S, S)},
        {0, 0, 100, 100},
        {{70, 80, 90, 90}, {0, 0, 90, 90}}},
   };
@@ -165,7 +165,7 @@ TEST_F(TextLayoutTest, AutoLabelsMeasureTheirTextForTheWidthTheyGet) {
 }
 
 TEST_F(TextLayoutTest, ASelfSizingBoxAddsUpItsChildren) {
-  ui::Box outer(ui::LayoutKind::kOverlay);
+  ui::Box outer(ui::LayoutKind::Overlay);
   auto inner = std::make_unique<ui::VBox>();
   inner->SetFixedWidth(ui::kLengthAuto);
   inner->SetFixedHeight(ui::kLengthAuto);

@@ -19,7 +19,7 @@ class WindowTest : public KitTest {
   TestWindow* OpenDialog(ui::Window* owner, const std::string& className,
                          const std::string& file = "skin.xml") {
     auto* dialog = new TestWindow(className, "dialog", file, &log_);
-    EXPECT_TRUE(dialog->Create(owner, className, ui::WindowKind::kDialog));
+    EXPECT_TRUE(dialog->Create(owner, className, ui::WindowKind::Dialog));
     dialog->ShowModalDialog();
     return dialog;
   }
@@ -74,8 +74,8 @@ TEST_F(WindowTest, TwoDialogsKeepTheOwnerDisabledUntilBothHaveClosed) {
     return true;
   });
   const ui::Rect ok = main->FindControl("btn_ok")->GetPos();
-  main->ButtonDown({ok.left + 1, ok.top + 1}, ui::MouseButton::kLeft);
-  main->ButtonUp({ok.left + 1, ok.top + 1}, ui::MouseButton::kLeft);
+  main->ButtonDown({ok.left + 1, ok.top + 1}, ui::MouseButton::Left);
+  main->ButtonUp({ok.left + 1, ok.top + 1}, ui::MouseButton::Left);
   main->CloseRequest();
   EXPECT_EQ(clicks, 0);
   EXPECT_FALSE(main->IsClosing());
@@ -105,15 +105,15 @@ TEST_F(WindowTest, APressThatOpensADialogEndsWithoutAClick) {
     ++clicks;
     return true;
   });
-  ok->AttachEvent(ui::EventType::kButtonDown, [this, main](const ui::EventArgs&) {
+  ok->AttachEvent(ui::EventType::ButtonDown, [this, main](const ui::EventArgs&) {
     OpenDialog(main, "MsgBox");
     return true;
   });
   const ui::Point at{ok->GetPos().left + 2, ok->GetPos().top + 2};
-  main->ButtonDown(at, ui::MouseButton::kLeft);
-  main->ButtonUp(at, ui::MouseButton::kLeft);
+  main->ButtonDown(at, ui::MouseButton::Left);
+  main->ButtonUp(at, ui::MouseButton::Left);
   EXPECT_EQ(clicks, 0);
-  EXPECT_EQ(ok->GetState(), ui::ControlState::kNormal);
+  EXPECT_EQ(ok->GetState(), ui::ControlState::Normal);
 }
 
 TEST_F(WindowTest, ClosingFadesOutAndDestroysOnce) {
@@ -158,7 +158,7 @@ TEST_F(WindowTest, DialogsCentreOverTheOwnerAndCoverItWhenTheyExpand) {
 TEST_F(WindowTest, ThePopupLeavesItsOwnerEnabled) {
   TestWindow* main = OpenMain();
   auto* popup = new TestWindow("PreDlcPopupForm", "dialog", "skin.xml");
-  ASSERT_TRUE(popup->Create(main, "PreDlcPopupForm", ui::WindowKind::kPopup));
+  ASSERT_TRUE(popup->Create(main, "PreDlcPopupForm", ui::WindowKind::Popup));
   popup->ShowWindow(true, false);
   EXPECT_TRUE(main->IsEnabled());
   EXPECT_TRUE(NativeOf(popup)->options.popup);

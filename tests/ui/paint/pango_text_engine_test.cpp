@@ -50,10 +50,10 @@ TEST_F(PangoTextEngineTest, TextLandsWhereItsAlignmentPutsItInTheBox) {
     int expectedLeft;  // of the measured box
     int expectedTop;
   } const cases[] = {
-      {TextHAlign::kLeft, TextVAlign::kTop, 10, 10},
-      {TextHAlign::kCentre, TextVAlign::kCentre, 10 + (200 - extent.width) / 2,
+      {TextHAlign::Left, TextVAlign::Top, 10, 10},
+      {TextHAlign::Center, TextVAlign::Center, 10 + (200 - extent.width) / 2,
        10 + (60 - extent.height) / 2},
-      {TextHAlign::kRight, TextVAlign::kBottom, 210 - extent.width, 70 - extent.height},
+      {TextHAlign::Right, TextVAlign::Bottom, 210 - extent.width, 70 - extent.height},
   };
   for (const Case& c : cases) {
     TextLayoutStyle style;

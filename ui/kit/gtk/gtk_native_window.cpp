@@ -23,43 +23,43 @@ WindowHandle NextHandle() {
 KitKey KeyOf(guint keyval) {
   switch (keyval) {
     case GDK_KEY_Escape:
-      return KitKey::kEscape;
+      return KitKey::Escape;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
-      return KitKey::kReturn;
+      return KitKey::Return;
     case GDK_KEY_space:
     case GDK_KEY_KP_Space:
-      return KitKey::kSpace;
+      return KitKey::Space;
     case GDK_KEY_Tab:
     case GDK_KEY_KP_Tab:
     case GDK_KEY_ISO_Left_Tab:
-      return KitKey::kTab;
+      return KitKey::Tab;
     case GDK_KEY_Left:
     case GDK_KEY_KP_Left:
-      return KitKey::kLeft;
+      return KitKey::Left;
     case GDK_KEY_Right:
     case GDK_KEY_KP_Right:
-      return KitKey::kRight;
+      return KitKey::Right;
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up:
-      return KitKey::kUp;
+      return KitKey::Up;
     case GDK_KEY_Down:
     case GDK_KEY_KP_Down:
-      return KitKey::kDown;
+      return KitKey::Down;
     case GDK_KEY_BackSpace:
-      return KitKey::kBackspace;
+      return KitKey::Backspace;
     case GDK_KEY_Delete:
     case GDK_KEY_KP_Delete:
-      return KitKey::kDelete;
+      return KitKey::Delete;
     case GDK_KEY_Home:
     case GDK_KEY_KP_Home:
-      return KitKey::kHome;
+      return KitKey::Home;
     case GDK_KEY_End:
     case GDK_KEY_KP_End:
-      return KitKey::kEnd;
+      return KitKey::End;
     default:
-      return KitKey::kNone;
+      return KitKey::None;
   }
 }
 
@@ -74,11 +74,11 @@ uint32_t ModifiersOf(guint state) {
 MouseButton ButtonOf(guint button) {
   switch (button) {
     case 2:
-      return MouseButton::kMiddle;
+      return MouseButton::Middle;
     case 3:
-      return MouseButton::kRight;
+      return MouseButton::Right;
     default:
-      return MouseButton::kLeft;
+      return MouseButton::Left;
   }
 }
 
@@ -262,9 +262,9 @@ void GtkNativeWindow::SetCursor(CursorKind cursor) {
   if (destroyed_) return;
   GdkWindow* gdkWindow = gtk_widget_get_window(area_);
   if (gdkWindow == nullptr) return;
-  const char* name = cursor == CursorKind::kHand    ? "pointer"
-                     : cursor == CursorKind::kIBeam ? "text"
-                                                    : "default";
+  const char* name = cursor == CursorKind::Hand    ? "pointer"
+                     : cursor == CursorKind::IBeam ? "text"
+                                                   : "default";
   GdkCursor* made = gdk_cursor_new_from_name(gtk_widget_get_display(area_), name);
   gdk_window_set_cursor(gdkWindow, made);
   if (made != nullptr) g_object_unref(made);
@@ -446,7 +446,7 @@ gboolean GtkNativeWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
   if ((modifiers & (kModControl | kModAlt)) == 0) {
     gtk_im_context_filter_keypress(native->im_, event);
   }
-  if (key != KitKey::kNone) native->kitWindow_.KeyDown(key, modifiers);
+  if (key != KitKey::None) native->kitWindow_.KeyDown(key, modifiers);
   return TRUE;
 }
 

@@ -164,24 +164,24 @@ void CairoRenderContext::PushClip(const Rect& rect) {
   cairo_save(cr_);
   cairo_rectangle(cr_, rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
   cairo_clip(cr_);
-  stack_.push_back({Pushed::kClip, 255, false});
+  stack_.push_back({Pushed::Clip, 255, false});
 }
 
-void CairoRenderContext::PopClip() { Pop(Pushed::kClip); }
+void CairoRenderContext::PopClip() { Pop(Pushed::Clip); }
 
 void CairoRenderContext::PushLayerAlpha(uint8_t alpha) {
   const bool grouped = alpha != 255;
   if (grouped) cairo_push_group(cr_);
-  stack_.push_back({Pushed::kLayer, alpha, grouped});
+  stack_.push_back({Pushed::Layer, alpha, grouped});
 }
 
-void CairoRenderContext::PopLayerAlpha() { Pop(Pushed::kLayer); }
+void CairoRenderContext::PopLayerAlpha() { Pop(Pushed::Layer); }
 
 void CairoRenderContext::Pop(Pushed kind) {
   if (stack_.empty() || stack_.back().kind != kind) return;
   const Entry entry = stack_.back();
   stack_.pop_back();
-  if (entry.kind == Pushed::kClip) {
+  if (entry.kind == Pushed::Clip) {
     cairo_restore(cr_);
     return;
   }

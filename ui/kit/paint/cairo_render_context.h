@@ -33,7 +33,7 @@ class CairoRenderContext final : public RenderContext {
   void PopLayerAlpha() override;
 
  private:
-  enum class Pushed { kClip, kLayer };
+  enum class Pushed { Clip, Layer };
   struct Entry {
     Pushed kind;
     uint8_t alpha;

@@ -27,11 +27,11 @@ std::string PreparedText(std::string_view text, bool singleLine) {
 
 PangoAlignment Alignment(TextHAlign align) {
   switch (align) {
-    case TextHAlign::kCentre:
+    case TextHAlign::Center:
       return PANGO_ALIGN_CENTER;
-    case TextHAlign::kRight:
+    case TextHAlign::Right:
       return PANGO_ALIGN_RIGHT;
-    case TextHAlign::kLeft:
+    case TextHAlign::Left:
       break;
   }
   return PANGO_ALIGN_LEFT;
@@ -110,13 +110,13 @@ void PangoTextEngine::Draw(cairo_t* cr, std::string_view text, const TextFace& f
   pango_layout_get_pixel_extents(layout.get(), nullptr, &logical);
   int x = left;
   if (pango_layout_get_width(layout.get()) < 0) {
-    x += Offset(width, logical.width, style.hAlign == TextHAlign::kCentre,
-                style.hAlign == TextHAlign::kRight) -
+    x += Offset(width, logical.width, style.hAlign == TextHAlign::Center,
+                style.hAlign == TextHAlign::Right) -
          logical.x;
   }
   const int y = top +
-                Offset(height, logical.height, style.vAlign == TextVAlign::kCentre,
-                       style.vAlign == TextVAlign::kBottom) -
+                Offset(height, logical.height, style.vAlign == TextVAlign::Center,
+                       style.vAlign == TextVAlign::Bottom) -
                 logical.y;
   cairo_save(cr);
   cairo_set_source_rgba(cr, ((argb >> 16) & 0xff) / 255.0, ((argb >> 8) & 0xff) / 255.0,

@@ -23,12 +23,12 @@ struct TextFace {
   bool underline = false;
 };
 
-enum class TextHAlign { kLeft, kCentre, kRight };
-enum class TextVAlign { kTop, kCentre, kBottom };
+enum class TextHAlign { Left, Center, Right };
+enum class TextVAlign { Top, Center, Bottom };
 
 struct TextLayoutStyle {
-  TextHAlign hAlign = TextHAlign::kLeft;
-  TextVAlign vAlign = TextVAlign::kTop;
+  TextHAlign hAlign = TextHAlign::Left;
+  TextVAlign vAlign = TextVAlign::Top;
   bool singleLine = false;   // line breaks in the text do not break
   bool wordBreak = false;    // wrap at the box's width
   bool endEllipsis = false;  // cut with "…" where the box ends

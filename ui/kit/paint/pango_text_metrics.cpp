@@ -9,14 +9,14 @@ TextFace ToTextFace(const KitFont& font) {
 TextLayoutStyle ToTextLayoutStyle(TextStyle style) {
   TextLayoutStyle layout;
   if (style & kTextCenter) {
-    layout.hAlign = TextHAlign::kCentre;
+    layout.hAlign = TextHAlign::Center;
   } else if (style & kTextRight) {
-    layout.hAlign = TextHAlign::kRight;
+    layout.hAlign = TextHAlign::Right;
   }
   if (style & kTextVCenter) {
-    layout.vAlign = TextVAlign::kCentre;
+    layout.vAlign = TextVAlign::Center;
   } else if (style & kTextBottom) {
-    layout.vAlign = TextVAlign::kBottom;
+    layout.vAlign = TextVAlign::Bottom;
   }
   layout.singleLine = (style & kTextSingleLine) != 0;
   layout.wordBreak = (style & kTextWordBreak) != 0;

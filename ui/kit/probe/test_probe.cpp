@@ -26,10 +26,10 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"Escape", KitKey::kEscape}, {"Return", KitKey::kReturn}, {"Space", KitKey::kSpace},
-    {"Tab", KitKey::kTab},       {"Left", KitKey::kLeft},     {"Right", KitKey::kRight},
-    {"Up", KitKey::kUp},         {"Down", KitKey::kDown},     {"Backspace", KitKey::kBackspace},
-    {"Delete", KitKey::kDelete}, {"Home", KitKey::kHome},     {"End", KitKey::kEnd},
+    {"Escape", KitKey::Escape}, {"Return", KitKey::Return}, {"Space", KitKey::Space},
+    {"Tab", KitKey::Tab},       {"Left", KitKey::Left},     {"Right", KitKey::Right},
+    {"Up", KitKey::Up},         {"Down", KitKey::Down},     {"Backspace", KitKey::Backspace},
+    {"Delete", KitKey::Delete}, {"Home", KitKey::Home},     {"End", KitKey::End},
 };
 
 Json::Value Failure(const std::string& error) {
@@ -126,8 +126,8 @@ Json::Value Run(const Json::Value& request) {
     const Point centre{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
     // Through the window's own hit testing, as a real click goes.
     window->MouseMove(centre);
-    window->ButtonDown(centre, MouseButton::kLeft);
-    window->ButtonUp(centre, MouseButton::kLeft);
+    window->ButtonDown(centre, MouseButton::Left);
+    window->ButtonUp(centre, MouseButton::Left);
     return reply;
   }
   if (op == "type") {
@@ -139,11 +139,11 @@ Json::Value Run(const Json::Value& request) {
   }
   if (op == "key") {
     const std::string keyName = request.get("key", "").asString();
-    KitKey key = KitKey::kNone;
+    KitKey key = KitKey::None;
     for (const KeyName& known : kKeys) {
       if (keyName == known.name) key = known.key;
     }
-    if (key == KitKey::kNone) return Failure("unknown key \"" + keyName + "\"");
+    if (key == KitKey::None) return Failure("unknown key \"" + keyName + "\"");
     if (request.isMember("control")) {
       Control* control = ReachableControl(*window, request, error);
       if (control == nullptr) return Failure(error);
