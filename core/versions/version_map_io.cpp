@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::string_view kMd5OfNothing = "d41d8cd98f00b204e9800998ecf8427e";
+
 // Names in error texts end up in logs and dialogs: keep them printable.
 std::string Printable(const std::string& text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -60,6 +62,13 @@ bool ReadEntry(const std::string& name, const Json::Value& value, VersionEntry& 
   entry.size = 0;
   if (!value["size"].isNull() && !ReadJsonInt(value, "size", entry.size)) {
     return Refuse(errors, name, "malformed size");
+  }
+  if (isVersion) return true;
+  if (entry.size < 0) return Refuse(errors, name, "negative size");
+  // A file of no bytes is made without a request or a check, so the map
+  // must name the one md5 such a file has.
+  if (entry.size == 0 && entry.md5 != kMd5OfNothing) {
+    return Refuse(errors, name, "size 0 with the md5 of some content");
   }
   return true;
 }

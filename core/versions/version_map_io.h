@@ -20,9 +20,11 @@ inline constexpr const char kVersionEntryName[] = "version";
 // reply that cannot be trusted gives false, an error text and an untouched
 // map: a root, "list" or entry that is not an object, an entry name that is
 // not a safe relative path, an "md5" that is not a 32-digit lowercase hex
-// text, a "size" that is not an integer in the 32-bit range, a "version"
-// that is neither a text nor an object. A missing or null "md5" reads as
-// empty, "size" as 0; a null entry is skipped.
+// text, a "size" that is not an integer in the 32-bit range, a file's
+// "size" below 0, or of 0 with any md5 but that of no bytes (such a file is
+// made without a request), a "version" that is neither a text nor an
+// object. A missing or null "md5" reads as empty, "size" as 0; a null entry
+// is skipped.
 bool VersionMapFromJson(const Json::Value& root, VersionMap& map, std::string& errors);
 
 // Parses text and fills map; false for an empty text, a JSON error or a map

@@ -19,6 +19,7 @@ const std::string kMd5A(32, 'a');
 const std::string kMd5B(32, 'b');
 const std::string kMd5C(32, 'c');
 const std::string kMd5D(32, 'd');
+const std::string kMd5OfNothing = "d41d8cd98f00b204e9800998ecf8427e";
 
 class TempFolder : public ::testing::Test {
  protected:
@@ -44,7 +45,7 @@ const std::string kListForm = R"({
     "bin/game.dll": {"md5": ")" +
                               kMd5A + R"(", "size": 2147483647},
     "data/a b.pak": {"md5": ")" +
-                              kMd5B + R"(", "size": 0}
+                              kMd5OfNothing + R"(", "size": 0}
   }
 })";
 
@@ -55,7 +56,8 @@ TEST_F(VersionMapFile, ListFormHasNoVersionEntryButTheFieldReadsIt) {
   VersionMap map;
   std::string errors;
   ASSERT_TRUE(LoadVersionMapFile(path, map, errors)) << errors;
-  const VersionMap expected = {{"bin/game.dll", {kMd5A, 2147483647}}, {"data/a b.pak", {kMd5B, 0}}};
+  const VersionMap expected = {{"bin/game.dll", {kMd5A, 2147483647}},
+                               {"data/a b.pak", {kMd5OfNothing, 0}}};
   EXPECT_EQ(map, expected);
   EXPECT_EQ(VersionOfMap(map), "");
   EXPECT_EQ(ReadVersionField(path, "fallback"), "10_5_2");
@@ -66,7 +68,7 @@ TEST_F(VersionMapFile, RootFormKeepsVersionAsPseudoEntry) {
     "version": {"md5": "3_1_4", "size": 7},
     "a.txt": {"md5": ")" + kMd5A + R"(", "size": 12},
     "b.txt": {"size": 5.0},
-    "c.txt": {}
+    "c.txt": {"md5": ")" + kMd5OfNothing + R"("}
   })");
   VersionMap map;
   std::string errors;
@@ -74,7 +76,7 @@ TEST_F(VersionMapFile, RootFormKeepsVersionAsPseudoEntry) {
   const VersionMap expected = {{"version", {"3_1_4", 7}},
                                {"a.txt", {kMd5A, 12}},
                                {"b.txt", {"", 5}},  // md5 missing: empty; an integral real
-                               {"c.txt", {"", 0}}};
+                               {"c.txt", {kMd5OfNothing, 0}}};  // size missing: 0
   EXPECT_EQ(map, expected);
   EXPECT_EQ(VersionOfMap(map), "3_1_4");
   EXPECT_EQ(ReadVersionField(path, "fallback"), "3_1_4");
@@ -127,6 +129,13 @@ TEST(ParseVersionMap, RefusesUntrustedMapsAndLeavesTheMapUntouched) {
       {"size is fractional", R"({"list": {"a": {"size": 1.5}}})"},
       {"size is a text", R"({"list": {"a": {"size": "12"}}})"},
       {"size is a switch", R"({"list": {"a": {"size": true}}})"},
+      {"size is negative", R"({"list": {"a": {"md5": ")" + kMd5A + R"(", "size": -1}}})"},
+      // A file of no bytes is made without a request: only the md5 of no
+      // bytes fits it.
+      {"size 0 with the md5 of content",
+       R"({"list": {"a": {"md5": ")" + kMd5A + R"(", "size": 0}}})"},
+      {"size missing with the md5 of content", R"({"a": {"md5": ")" + kMd5A + R"("}})"},
+      {"size 0 without md5", R"({"list": {"a": {"size": 0}}})"},
       {"version is a number", R"({"version": 5, "list": {}})"},
       {"version is an array", R"({"version": [], "a.txt": {}})"},
   };

@@ -1,5 +1,6 @@
 #include "support/child_process.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,9 +64,11 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) 
   const bool ended = WaitUntil(
       [this] {
         int status = 0;
-        const pid_t got = waitpid(pid_, &status, WNOHANG);
+        struct rusage usage {};
+        const pid_t got = wait4(pid_, &status, WNOHANG, &usage);
         if (got != pid_) return false;
         reaped_ = true;
+        peakMemoryKiB_ = usage.ru_maxrss;
         if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) termSignal_ = WTERMSIG(status);
         return true;

@@ -33,11 +33,14 @@ class ChildProcess {
   bool Running();
   void Signal(int signalNumber);
   int signalled() const { return termSignal_; }
+  // The child's peak resident memory in KiB, once it was reaped.
+  long peakMemoryKiB() const { return peakMemoryKiB_; }
 
  private:
   pid_t pid_ = -1;
   bool reaped_ = false;
   int termSignal_ = 0;
+  long peakMemoryKiB_ = 0;
   std::optional<int> exitCode_;
 };
 
@@ -47,7 +50,9 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    struct timespec pause {0, 10 * 1000 * 1000};
+    struct timespec pause {
+      0, 10 * 1000 * 1000
+    };
     nanosleep(&pause, nullptr);
   }
   return true;
