@@ -1,6 +1,7 @@
 // The engine's object, start, queue entry, pause, reset, limits and end.
 #include "download/download_manager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -177,11 +178,18 @@ void DownloadManager::ApplySpeedLimit(int32_t forMode) {
 void DownloadManager::ApplyPendingSpeedLimits() {
   const uint32_t pending = pendingLimitModes_.exchange(0);
   if (pending == 0 || mode < 0 || mode > 1 || (pending & (1u << mode)) == 0) return;
-  const curl_off_t limit = ReceiveLimit(mode);
-  for (const TaskPtr& task : runningTasks_) {
-    curl_easy_setopt(task->curlHandle, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
-  }
+  const int64_t limit = ReceiveLimit(mode);
+  for (const TaskPtr& task : runningTasks_) SetTransferLimits(task->curlHandle, limit);
   speedSamples.clear();
+}
+
+void DownloadManager::SetTransferLimits(CURL* handle, int64_t receiveLimit) const {
+  curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(receiveLimit));
+  // A transfer held to its limit must never count as stalled.
+  long floor = timeouts.lowSpeedBytes;
+  if (receiveLimit > 0) floor = static_cast<long>(std::min<int64_t>(floor, receiveLimit / 2));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, std::max(floor, 1L));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.lowSpeedSeconds);
 }
 
 int64_t DownloadManager::ReceiveLimit(int32_t forMode) const {

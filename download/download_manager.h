@@ -33,10 +33,13 @@
 struct DownloadTimeouts {
   long rangeConnectMs = 10000;
   // A range transfer has no total time limit, so a slow but moving one
-  // finishes: it fails only when fewer than lowSpeedBytes per second
-  // arrive for lowSpeedSeconds (pauses excepted).
-  long lowSpeedBytes = 1;
-  long lowSpeedSeconds = 60;
+  // finishes: it fails only when its average over the last seconds stays
+  // below lowSpeedBytes per second for lowSpeedSeconds (pauses excepted),
+  // or below half the receive limit when that is lower. Five transfers at
+  // the floor are 10 kbit/s, which any real link passes; a server that
+  // drips a byte now and then does not, and the range goes on elsewhere.
+  long lowSpeedBytes = 256;
+  long lowSpeedSeconds = 30;
   long probeConnectMs = 10000, probeTotalMs = 60000;
   long getConnectMs = 5000, getTotalMs = 8000;
   long memoryConnectMs = 10000, memoryTotalMs = 60000;
@@ -196,6 +199,8 @@ class DownloadManager {
   void Finish(TaskPtr task, int code, const std::string& message, bool callBack);
   void FillPool();
   int64_t ReceiveLimit(int32_t forMode) const;
+  // Sets the receive limit and the stall floor that goes with it.
+  void SetTransferLimits(CURL* handle, int64_t receiveLimit) const;
   void ApplyPendingSpeedLimits();
 
   // Data arriving, checkpoints, verification.

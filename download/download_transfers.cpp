@@ -72,8 +72,6 @@ void DownloadManager::FillPool() {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, RangeCallbacks::Progress);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.rangeConnectMs);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedBytes);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeouts.lowSpeedSeconds);
     curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 500000L);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
@@ -195,7 +193,7 @@ bool DownloadManager::StartTask(DownloadTask& task, std::string& error) {
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &task);
     curl_easy_setopt(handle, CURLOPT_PRIVATE, &task);
     curl_easy_setopt(handle, CURLOPT_RANGE, Range(task.begin, task.end).c_str());
-    curl_easy_setopt(handle, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
+    SetTransferLimits(handle, limit);
     task.errorBuffer[0] = '\0';
     // The checkpoint clock runs from the start of the transfer: a task that
     // waited in the queue has nothing new to record at its first write.

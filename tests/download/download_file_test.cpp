@@ -294,26 +294,55 @@ TEST_F(DownloadFileTest, ANewFileIsNeverOnDiskIncompleteWithoutItsSideFile) {
   }
 }
 
-TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOneFailsOver) {
+// A slow link passes the stall floor; a host that sends nothing, or one
+// byte a second, does not, and the range goes on at the next address.
+TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOrDrippingOneFailsOver) {
   engine().timeouts.lowSpeedSeconds = 4;  // room for a loaded machine
-  engine().Shutdown();                    // the pool takes the shorter stall limit when refilled
-  engine().Init();
   const std::string content = MakeContent(240000, 10);
-  server_.AddFile("slow.bin", content);
-  server_.AddFile("stall.bin", content);
+  for (const char* name : {"slow.bin", "stall.bin", "drip.bin"}) server_.AddFile(name, content);
   server_.SetFaults("slow", {.throttle = 40000});  // about 6 s, longer than the stall limit
   server_.SetFaults("stall", {.stall = true});
+  server_.SetFaults("drip", {.drip = true});
   engine().retriesPerHost = 1;
   UseHosts({"slow"});
   Fetch("slow.bin", content, true, 1);
   UseHosts({"stall", "slow"});
   Fetch("stall.bin", content, true, 2);
-  ASSERT_TRUE(RunUntilDone(2, 30000));
+  UseHosts({"drip", "slow"});
+  Fetch("drip.bin", content, true, 3);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntilDone(3, 30000));
   for (const DoneRecord& call : DoneCalls()) EXPECT_EQ(call.code, 0) << call.message;
-  EXPECT_EQ(FileText("files/slow.bin"), content);
-  EXPECT_EQ(FileText("files/stall.bin"), content);
+  // The stall limit, the five-second average behind it, and the slow copy.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
+  for (const char* name : {"slow.bin", "stall.bin", "drip.bin"}) {
+    EXPECT_EQ(FileText(std::string("files/") + name), content) << name;
+  }
   EXPECT_EQ(server_.RequestsTo("stall").size(), 1u);
+  EXPECT_EQ(server_.RequestsTo("drip").size(), 1u);
   server_.ReleaseStalls();
+}
+
+// A transfer held to a receive limit below the floor is slow by the
+// player's choice, not stalled.
+TEST_F(DownloadFileTest, AReceiveLimitBelowTheStallFloorDoesNotFailTheTransfer) {
+  engine().timeouts.lowSpeedSeconds = 2;
+  engine().timeouts.lowSpeedBytes = 100000;
+  SettingsRecord settings;
+  settings.downloadLimit = true;
+  settings.downloadSpeed = 100;  // 20400 bytes per second for each transfer
+  LauncherContext::Instance().settings.Set(settings);
+  const std::string content = MakeContent(80000, 12);  // about 4 s at the limit
+  server_.AddFile("limited.bin", content);
+  // Loopback would hand the whole file over in the first read; the server
+  // keeps to the limit.
+  server_.SetFaults("a", {.throttle = 20000});
+  engine().retriesPerHost = 1;
+  UseHosts({"a"});
+  Fetch("limited.bin", content);
+  ASSERT_TRUE(RunUntilDone(1, 20000));
+  EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
+  EXPECT_EQ(server_.RequestsTo("a").size(), 1u);
 }
 
 TEST_F(DownloadFileTest, NeverRunsMoreThanFiveTransfersAndRefillsASlotAtOnce) {

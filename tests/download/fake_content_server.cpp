@@ -170,11 +170,12 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
     if (faults.shortReplies > 0) length = std::max<size_t>(1, length / 2);
   }
   const bool reset = faults.resets > 0;
+  const bool drip = faults.drip && !ranges.empty();
   const auto body = std::make_shared<std::string>(content.substr(first, length));
   // A reply held open after its body declares one byte more than it has.
   response.set_content_provider(
       body->size() + (faults.holdAfterBody ? 1 : 0), "application/octet-stream",
-      [this, body, faults, reset](size_t offset, size_t, httplib::DataSink& sink) {
+      [this, body, faults, reset, drip](size_t offset, size_t, httplib::DataSink& sink) {
         if (faults.stall || (faults.holdAfterBody && offset >= body->size())) {
           while (!stopping_) SleepMs(10);
           return false;
@@ -185,6 +186,10 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
         if (faults.throttle > 0) {
           piece = std::min<size_t>(piece, static_cast<size_t>(faults.throttle / 20) + 1);
           SleepMs(50);
+        }
+        if (drip) {
+          piece = 1;
+          for (int waited = 0; waited < 1000 && !stopping_; waited += 10) SleepMs(10);
         }
         if (stopping_) return false;
         return sink.write(body->data() + offset, piece);

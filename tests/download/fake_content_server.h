@@ -1,7 +1,7 @@
 // A content server on 127.0.0.1 for the engine's tests, over HTTP or HTTPS,
 // serving files from memory with byte ranges, and fault switches that a
 // test flips per path prefix: error statuses, ignored ranges, short 206
-// replies, resets mid-body, throttling, stalls, redirects. It records every
+// replies, resets mid-body, throttling, stalls, drips, redirects. It records every
 // request. Its handlers run on the server's own threads; the switches and
 // the record are behind a lock.
 #pragma once
@@ -27,6 +27,7 @@ struct Faults {
   int64_t throttle = 0;        // bytes per second, 0 unlimited
   bool stall = false;          // send the headers, then nothing
   bool holdAfterBody = false;  // send the whole body, then keep the reply open
+  bool drip = false;           // ranged replies send one byte a second
   int delayMs = 0;             // wait before answering
   std::string redirectTo{};    // answer 302 to this address + path
 };

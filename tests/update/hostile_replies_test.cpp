@@ -107,5 +107,23 @@ TEST_F(HostileRepliesTest, AMapClaimingAnEmptyOrNegativeFileIsRefusedAndNothingI
   }
 }
 
+TEST_F(HostileRepliesTest, AServerThatDripsOneByteASecondIsLeftForTheNextAddress) {
+  UseContentServers({"drip", "cdn"});
+  servers_.SetFaults("drip", {.drip = true});
+  const FileSet build = GameBuild(10);
+  servers_.ServeGame(kN, build);
+  // Three tries of a three-second stall limit on the dripping server.
+  const Run run = RunDriver({"3"});
+  EXPECT_EQ(run.code, 0);
+  ExpectInstalled(build);
+  EXPECT_LT(run.took, std::chrono::seconds(30));
+  size_t rangesToDrip = 0;
+  for (const dltest::RecordedRequest& request : servers_.RequestsTo("drip")) {
+    rangesToDrip += request.range.empty() || request.range == "bytes=0-0" ? 0 : 1;
+  }
+  EXPECT_EQ(rangesToDrip, 3 * build.size());
+  servers_.server().ReleaseStalls();
+}
+
 }  // namespace
 }  // namespace updtest

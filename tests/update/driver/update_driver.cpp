@@ -1,6 +1,7 @@
 // Runs the launcher's update chains in a launcher folder of its own, so a
 // test can kill a real applying process and start it again:
-//   update_driver <launcher folder>
+//   update_driver <launcher folder> [<stall seconds>]
+// The second word shortens the transfers' stall limit.
 // The addresses come from save/setting.json, the game folder is "game"
 // inside. After the launcher chain rests it starts the game check and exits
 // 0 once that rests in EnterGameState (1 on ExceptionState or time-out).
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@
 #include "core/startup/misc_thread.h"
 #include "core/startup/thread_ids.h"
 #include "download/download_engine_install.h"
+#include "download/download_manager.h"
 #include "recording_main_window.h"
 #include "telemetry/telemetry_install.h"
 #include "update/apply_update_state.h"
@@ -76,8 +79,8 @@ std::optional<StateTypeId> WaitForRest(updtest::RecordingMainWindow& window, siz
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || chdir(argv[1]) != 0) {
-    std::fprintf(stderr, "usage: %s <launcher folder>\n", argv[0]);
+  if (argc < 2 || argc > 3 || chdir(argv[1]) != 0) {
+    std::fprintf(stderr, "usage: %s <launcher folder> [<stall seconds>]\n", argv[0]);
     return 2;
   }
   nbase::SetClock(&g_clock);
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
   // The scenario's renamed file, in place of the build's list.
   context.fileRenameMap = {{"QUIL_Data/Movie.usm", "QUIL_Data/movie_alt.usm"}};
   InstallDownloadEngine(context);
+  if (argc == 3) DownloadManager::GetInstance().timeouts.lowSpeedSeconds = std::atol(argv[2]);
   InstallTelemetry(context);
   InstallUpdatePipeline(context);
   DiskSpaceQuery() = [](const std::string&) { return std::optional<uint64_t>(uint64_t{1} << 40); };
