@@ -14,14 +14,14 @@
 #include "core/files/path_text.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/patch_extension.h"
-#include "core/versions/predownload_folder.h"
+#include "core/versions/pre_download_folder.h"
 #include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "update/apply_update_state.h"
 #include "update/chain_failure.h"
 #include "update/chain_files.h"
 #include "update/error_kind.h"
-#include "update/predownload_takeover.h"
+#include "update/pre_download_takeover.h"
 #include "update/state_forwarding.h"
 
 namespace {

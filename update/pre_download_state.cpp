@@ -15,7 +15,7 @@
 #include "core/language/language_strings.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/patch_extension.h"
-#include "core/versions/predownload_folder.h"
+#include "core/versions/pre_download_folder.h"
 #include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"

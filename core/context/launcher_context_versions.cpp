@@ -13,7 +13,7 @@
 #include "core/files/folder_tree.h"
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
-#include "core/versions/predownload_folder.h"
+#include "core/versions/pre_download_folder.h"
 #include "core/versions/version_file_names.h"
 #include "core/versions/version_map_io.h"
 #include "core/versions/version_text.h"

@@ -136,7 +136,7 @@ TEST_F(ResourceReads, PackageFirstThenDiskWithNamesComparedWithoutCase) {
   EXPECT_EQ(bytes, "from disk");
 }
 
-TEST(ResourcePaths, AreNormalisedBeforeUse) {
+TEST(ResourcePaths, AreNormalizedBeforeUse) {
   const struct {
     const char* path;
     const char* normal;

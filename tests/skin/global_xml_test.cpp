@@ -46,7 +46,7 @@ class ShippedGlobalXml : public ::testing::Test {
   pugi::xml_document doc_;
 };
 
-TEST_F(ShippedGlobalXml, EveryDeclaredFontColourAndClassIsTaken) {
+TEST_F(ShippedGlobalXml, EveryDeclaredFontColorAndClassIsTaken) {
   int fonts = 0;
   for (pugi::xml_node font : Root().children("Font")) {
     ++fonts;
@@ -59,9 +59,9 @@ TEST_F(ShippedGlobalXml, EveryDeclaredFontColourAndClassIsTaken) {
   EXPECT_GT(fonts, 0);
   EXPECT_EQ(ui::DefaultKitFont()->id, "system_14");
 
-  for (pugi::xml_node colour : Root().children("TextColor")) {
-    const std::string name = colour.attribute("name").value();
-    const auto value = ui::ParseColorValue(colour.attribute("value").value());
+  for (pugi::xml_node color : Root().children("TextColor")) {
+    const std::string name = color.attribute("name").value();
+    const auto value = ui::ParseColorValue(color.attribute("value").value());
     ASSERT_TRUE(value.has_value()) << name << " has no colour value";
     EXPECT_EQ(ui::FindGlobalColor(name), value) << name;
   }

@@ -9,7 +9,7 @@
 #include "download/resume_cfg.h"
 #include "state_fixture.h"
 #include "update/download_files_state.h"
-#include "update/predownload_takeover.h"
+#include "update/pre_download_takeover.h"
 
 namespace updtest {
 namespace {

@@ -13,12 +13,12 @@ namespace skin_art {
 // window or pale sand on a light card.
 void DrawAmberButton(cairo_t* cr, int width, int height, double radius, Look look, bool onLight);
 
-struct FlatColours {
-  Colour fill;
-  Colour edge;
+struct FlatColors {
+  Color fill;
+  Color edge;
 };
 // A rounded button with a light upper half (shine 0 for none).
-void DrawFlatButton(cairo_t* cr, int width, int height, double radius, FlatColours colours,
+void DrawFlatButton(cairo_t* cr, int width, int height, double radius, FlatColors colors,
                     double shine);
 
 }  // namespace skin_art

@@ -24,7 +24,7 @@ void DrawCard(cairo_t* cr, int width, int height) {
   RoundRectPath(cr, 0, 0, width, height, kCardRadius);
   cairo_clip(cr);
   cairo_rectangle(cr, 0, 0, width, 4);
-  SetColour(cr, kAccent);
+  SetColor(cr, kAccent);
   cairo_fill(cr);
   cairo_restore(cr);
   StrokeRoundRect(cr, 0, 0, width, height, kCardRadius, 1, kCardEdge);
@@ -45,7 +45,7 @@ void DrawPatternCard(cairo_t* cr, int width, int height) {
       cairo_line_to(cr, x, y + 3);
       cairo_line_to(cr, x - 3, y);
       cairo_close_path(cr);
-      SetColour(cr, Faded(kAccentDeep, alpha));
+      SetColor(cr, Faded(kAccentDeep, alpha));
       cairo_fill(cr);
     }
   }
@@ -55,7 +55,7 @@ void DrawPatternCard(cairo_t* cr, int width, int height) {
   cairo_paint_with_alpha(cr, 0.07);
 }
 
-FlatColours BlueLook(Look look) {
+FlatColors BlueLook(Look look) {
   switch (look) {
     case Look::Hovered:
       return {kBlueLight, kBlue};
@@ -70,7 +70,7 @@ FlatColours BlueLook(Look look) {
 }
 
 // Dark slate, for light grey text on the light cards.
-FlatColours GreyLook(Look look) {
+FlatColors GreyLook(Look look) {
   switch (look) {
     case Look::Hovered:
       return {kSlateLight, kSlate};
@@ -84,7 +84,7 @@ FlatColours GreyLook(Look look) {
   return {kSlate, kSlateDeep};
 }
 
-FlatColours WhiteLook(Look look) {
+FlatColors WhiteLook(Look look) {
   switch (look) {
     case Look::Hovered:
       return {kWhite, kBlue};
@@ -99,9 +99,9 @@ FlatColours WhiteLook(Look look) {
 }
 
 void AddFlatSet(std::vector<ArtImage>& images, const std::string& stem, int width, int height,
-                double radius, FlatColours (*colours)(Look), double shine) {
+                double radius, FlatColors (*colors)(Look), double shine) {
   for (Look look : kAllLooks) {
-    const FlatColours c = colours(look);
+    const FlatColors c = colors(look);
     const double s = look == Look::Disabled ? 0 : shine;
     images.push_back(
         {stem + LookSuffix(look) + ".png", width, height,
@@ -109,7 +109,7 @@ void AddFlatSet(std::vector<ArtImage>& images, const std::string& stem, int widt
   }
 }
 
-void DrawQuestionIcon(cairo_t* cr, int width, int height, Colour disc) {
+void DrawQuestionIcon(cairo_t* cr, int width, int height, Color disc) {
   const double r = width / 2.0 - 1;
   FillCircle(cr, width / 2.0, height / 2.0, r, disc);
   DrawQuestionMark(cr, width / 2.0, height / 2.0, r * 1.3, kWhite);

@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void RoundStroke(cairo_t* cr, double line, Colour c) {
-  SetColour(cr, c);
+void RoundStroke(cairo_t* cr, double line, Color c) {
+  SetColor(cr, c);
   cairo_set_line_width(cr, line);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -33,7 +33,7 @@ void FlamePath(cairo_t* cr, double cx, double cy, double s) {
 
 }  // namespace
 
-void DrawCross(cairo_t* cr, double cx, double cy, double size, double line, Colour c) {
+void DrawCross(cairo_t* cr, double cx, double cy, double size, double line, Color c) {
   const double h = size / 2;
   cairo_new_path(cr);
   cairo_move_to(cr, cx - h, cy - h);
@@ -43,14 +43,14 @@ void DrawCross(cairo_t* cr, double cx, double cy, double size, double line, Colo
   RoundStroke(cr, line, c);
 }
 
-void DrawMinus(cairo_t* cr, double cx, double cy, double size, double line, Colour c) {
+void DrawMinus(cairo_t* cr, double cx, double cy, double size, double line, Color c) {
   cairo_new_path(cr);
   cairo_move_to(cr, cx - size / 2, cy);
   cairo_line_to(cr, cx + size / 2, cy);
   RoundStroke(cr, line, c);
 }
 
-void DrawGear(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void DrawGear(cairo_t* cr, double cx, double cy, double size, Color c) {
   const int teeth = 8;
   const double outer = size / 2;
   const double inner = outer * 0.74;
@@ -78,20 +78,20 @@ void DrawGear(cairo_t* cr, double cx, double cy, double size, Colour c) {
   cairo_new_sub_path(cr);
   cairo_arc_negative(cr, cx, cy, hole, 0, -2 * kPi);
   cairo_close_path(cr);
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
-void DrawPause(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void DrawPause(cairo_t* cr, double cx, double cy, double size, Color c) {
   const double bar = size * 0.28;
   const double gap = size * 0.2;
   FillRoundRect(cr, cx - gap / 2 - bar, cy - size / 2, bar, size, bar / 3, c);
   FillRoundRect(cr, cx + gap / 2, cy - size / 2, bar, size, bar / 3, c);
 }
 
-void DrawPlay(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void DrawPlay(cairo_t* cr, double cx, double cy, double size, Color c) {
   // Optically centred: the triangle's centroid sits a little right of cx.
   const double h = size / 2;
   const double left = cx - h * 0.78;
@@ -100,14 +100,14 @@ void DrawPlay(cairo_t* cr, double cx, double cy, double size, Colour c) {
   cairo_line_to(cr, left + size * 0.95, cy);
   cairo_line_to(cr, left, cy + h);
   cairo_close_path(cr);
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, size * 0.12);
   cairo_fill_preserve(cr);
   cairo_stroke(cr);
 }
 
-void DrawDownload(cairo_t* cr, double cx, double cy, double size, double line, Colour c) {
+void DrawDownload(cairo_t* cr, double cx, double cy, double size, double line, Color c) {
   const double h = size / 2;
   cairo_new_path(cr);
   // Shaft and head.
@@ -124,7 +124,7 @@ void DrawDownload(cairo_t* cr, double cx, double cy, double size, double line, C
   RoundStroke(cr, line, c);
 }
 
-void DrawFolder(cairo_t* cr, double cx, double cy, double size, double line, Colour c) {
+void DrawFolder(cairo_t* cr, double cx, double cy, double size, double line, Color c) {
   const double w = size;
   const double h = size * 0.76;
   const double x = cx - w / 2;
@@ -143,7 +143,7 @@ void DrawFolder(cairo_t* cr, double cx, double cy, double size, double line, Col
   RoundStroke(cr, line, c);
 }
 
-void DrawCheckMark(cairo_t* cr, double cx, double cy, double size, double line, Colour c) {
+void DrawCheckMark(cairo_t* cr, double cx, double cy, double size, double line, Color c) {
   const double h = size / 2;
   cairo_new_path(cr);
   cairo_move_to(cr, cx - h, cy + h * 0.02);
@@ -152,12 +152,12 @@ void DrawCheckMark(cairo_t* cr, double cx, double cy, double size, double line, 
   RoundStroke(cr, line, c);
 }
 
-void DrawQuestionMark(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void DrawQuestionMark(cairo_t* cr, double cx, double cy, double size, Color c) {
   TextStyle style;
   style.face = "DejaVu Sans";
   style.bold = true;
   style.size = size;
-  DrawCentredText(cr, "?", style, cx, cy + size * 0.36, 0, c);
+  DrawCenteredText(cr, "?", style, cx, cy + size * 0.36, 0, c);
 }
 
 void DrawEmblem(cairo_t* cr, double cx, double cy, double size, bool frame) {
@@ -171,9 +171,9 @@ void DrawEmblem(cairo_t* cr, double cx, double cy, double size, bool frame) {
     cairo_line_to(cr, cx, cy + h);
     cairo_line_to(cr, cx - h, cy);
     cairo_close_path(cr);
-    SetColour(cr, Faded(kAccentDeep, 0.22));
+    SetColor(cr, Faded(kAccentDeep, 0.22));
     cairo_fill_preserve(cr);
-    SetColour(cr, kAccent);
+    SetColor(cr, kAccent);
     cairo_set_line_width(cr, size * 0.045);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_stroke(cr);
@@ -183,7 +183,7 @@ void DrawEmblem(cairo_t* cr, double cx, double cy, double size, bool frame) {
     cairo_line_to(cr, cx, cy + in);
     cairo_line_to(cr, cx - in, cy);
     cairo_close_path(cr);
-    SetColour(cr, Faded(kAccent, 0.45));
+    SetColor(cr, Faded(kAccent, 0.45));
     cairo_set_line_width(cr, size * 0.015);
     cairo_stroke(cr);
   }
@@ -191,13 +191,13 @@ void DrawEmblem(cairo_t* cr, double cx, double cy, double size, bool frame) {
   const double fy = frame ? cy + h * 0.02 : cy + h * 0.02;
   cairo_new_path(cr);
   FlamePath(cr, cx, fy, s);
-  SetColour(cr, kAccentDeep);
+  SetColor(cr, kAccentDeep);
   cairo_fill(cr);
   FlamePath(cr, cx + s * 0.03, fy + s * 0.26, s * 0.62);
-  SetColour(cr, kAccent);
+  SetColor(cr, kAccent);
   cairo_fill(cr);
   FlamePath(cr, cx + s * 0.05, fy + s * 0.46, s * 0.3);
-  SetColour(cr, kAccentLight);
+  SetColor(cr, kAccentLight);
   cairo_fill(cr);
 }
 

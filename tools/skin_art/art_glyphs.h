@@ -10,15 +10,15 @@
 namespace skin_art {
 
 // size: the side of the square the symbol fills; line: stroke width.
-void DrawCross(cairo_t* cr, double cx, double cy, double size, double line, Colour c);
-void DrawMinus(cairo_t* cr, double cx, double cy, double size, double line, Colour c);
-void DrawGear(cairo_t* cr, double cx, double cy, double size, Colour c);
-void DrawPause(cairo_t* cr, double cx, double cy, double size, Colour c);
-void DrawPlay(cairo_t* cr, double cx, double cy, double size, Colour c);
-void DrawDownload(cairo_t* cr, double cx, double cy, double size, double line, Colour c);
-void DrawFolder(cairo_t* cr, double cx, double cy, double size, double line, Colour c);
-void DrawCheckMark(cairo_t* cr, double cx, double cy, double size, double line, Colour c);
-void DrawQuestionMark(cairo_t* cr, double cx, double cy, double size, Colour c);
+void DrawCross(cairo_t* cr, double cx, double cy, double size, double line, Color c);
+void DrawMinus(cairo_t* cr, double cx, double cy, double size, double line, Color c);
+void DrawGear(cairo_t* cr, double cx, double cy, double size, Color c);
+void DrawPause(cairo_t* cr, double cx, double cy, double size, Color c);
+void DrawPlay(cairo_t* cr, double cx, double cy, double size, Color c);
+void DrawDownload(cairo_t* cr, double cx, double cy, double size, double line, Color c);
+void DrawFolder(cairo_t* cr, double cx, double cy, double size, double line, Color c);
+void DrawCheckMark(cairo_t* cr, double cx, double cy, double size, double line, Color c);
+void DrawQuestionMark(cairo_t* cr, double cx, double cy, double size, Color c);
 
 // The emblem: a flame inside a diamond frame; with frame false only the
 // flame (for the small icon sizes).

@@ -35,7 +35,7 @@ struct Sun {
   double x, y;
 };
 void DrawRidge(cairo_t* cr, int width, int height, double base, double swing, double step,
-               uint32_t seed, Colour c, double rim, Sun sun) {
+               uint32_t seed, Color c, double rim, Sun sun) {
   Sequence seq(seed);
   cairo_new_path(cr);
   double previous = base - seq.Next() * swing;
@@ -51,7 +51,7 @@ void DrawRidge(cairo_t* cr, int width, int height, double base, double swing, do
   cairo_line_to(cr, width + step, height);
   cairo_line_to(cr, 0, height);
   cairo_close_path(cr);
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_fill(cr);
   if (rim > 0) {
     cairo_append_path(cr, crest);
@@ -105,17 +105,17 @@ void DrawMainBackground(cairo_t* cr, int width, int height) {
 
   // Bottom band with an accent hairline.
   cairo_rectangle(cr, 0, kBandTop, width, height - kBandTop);
-  SetColour(cr, Faded(kNight, 0.94));
+  SetColor(cr, Faded(kNight, 0.94));
   cairo_fill(cr);
   cairo_rectangle(cr, 0, kBandTop, width, 1);
-  SetColour(cr, Faded(kAccent, 0.35));
+  SetColor(cr, Faded(kAccent, 0.35));
   cairo_fill(cr);
 
   cairo_rectangle(cr, 0, 0, width, kCaptionHeight);
-  SetColour(cr, kCaption);
+  SetColor(cr, kCaption);
   cairo_fill(cr);
   cairo_rectangle(cr, 0, kCaptionHeight - 1, width, 1);
-  SetColour(cr, Rgb(0x22252A));
+  SetColor(cr, Rgb(0x22252A));
   cairo_fill(cr);
 }
 
@@ -133,28 +133,28 @@ void DrawLogo(cairo_t* cr, int width, int height, const std::string& title, bool
   style.tracking = latin ? 5 : 10;
   const double baseline = height * 0.6;
   const double cx = left + room / 2;
-  DrawCentredText(cr, title, style, cx + 2, baseline + 2, room, Rgb(0x000000, 0.55));
-  DrawCentredText(cr, title, style, cx, baseline, room, Rgb(0xF6F1E7));
+  DrawCenteredText(cr, title, style, cx + 2, baseline + 2, room, Rgb(0x000000, 0.55));
+  DrawCenteredText(cr, title, style, cx, baseline, room, Rgb(0xF6F1E7));
   // Rule: two accent lines meeting at a small diamond.
   const double ruleY = baseline + 18;
   cairo_new_path(cr);
   cairo_rectangle(cr, left + 8, ruleY - 0.75, room / 2 - 16, 1.5);
   cairo_rectangle(cr, cx + 8, ruleY - 0.75, room / 2 - 16, 1.5);
-  SetColour(cr, Faded(kAccent, 0.85));
+  SetColor(cr, Faded(kAccent, 0.85));
   cairo_fill(cr);
   cairo_move_to(cr, cx, ruleY - 5);
   cairo_line_to(cr, cx + 5, ruleY);
   cairo_line_to(cr, cx, ruleY + 5);
   cairo_line_to(cr, cx - 5, ruleY);
   cairo_close_path(cr);
-  SetColour(cr, kAccent);
+  SetColor(cr, kAccent);
   cairo_fill(cr);
 }
 
 // Round control buttons of the dark main window: a ring with a symbol;
 // hovered and pushed fill the ring with the accent.
 void DrawRoundControl(cairo_t* cr, int width, int height, Look look,
-                      void (*symbol)(cairo_t*, double, double, double, Colour)) {
+                      void (*symbol)(cairo_t*, double, double, double, Color)) {
   const double cx = width / 2.0;
   const double cy = height / 2.0;
   const double r = std::min(width, height) / 2.0 - 1;
@@ -177,20 +177,20 @@ void DrawRoundControl(cairo_t* cr, int width, int height, Look look,
   }
 }
 
-void PauseSymbol(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void PauseSymbol(cairo_t* cr, double cx, double cy, double size, Color c) {
   DrawPause(cr, cx, cy, size * 0.8, c);
 }
-void PlaySymbol(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void PlaySymbol(cairo_t* cr, double cx, double cy, double size, Color c) {
   DrawPlay(cr, cx + size * 0.05, cy, size * 0.72, c);
 }
-void DownloadSymbol(cairo_t* cr, double cx, double cy, double size, Colour c) {
+void DownloadSymbol(cairo_t* cr, double cx, double cy, double size, Color c) {
   DrawDownload(cr, cx, cy, size * 0.9, size * 0.14, c);
 }
 
 // Normal, hovered and pushed; the skin shows the normal image faded for
 // the disabled state.
 void AddRoundControls(std::vector<ArtImage>& images, const std::string& name, int side,
-                      void (*symbol)(cairo_t*, double, double, double, Colour)) {
+                      void (*symbol)(cairo_t*, double, double, double, Color)) {
   for (Look look : {Look::Normal, Look::Hovered, Look::Pushed}) {
     images.push_back(
         {"main/img_btn_" + name + "_" + LookSuffix(look) + ".png", side, side,

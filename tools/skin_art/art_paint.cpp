@@ -81,21 +81,21 @@ TextStyle Fitted(cairo_t* cr, const std::string& utf8, TextStyle style, double m
 
 }  // namespace
 
-Colour Rgb(uint32_t rgb, double alpha) {
+Color Rgb(uint32_t rgb, double alpha) {
   return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
 }
 
-Colour Faded(Colour c, double alpha) {
+Color Faded(Color c, double alpha) {
   c.a *= alpha;
   return c;
 }
 
-Colour Mix(Colour a, Colour b, double t) {
+Color Mix(Color a, Color b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
 }
 
-void SetColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void SetColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double radius) {
   radius = std::min({radius, w / 2, h / 2});
@@ -111,34 +111,34 @@ void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r
   cairo_close_path(cr);
 }
 
-void FillRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Colour c) {
+void FillRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Color c) {
   cairo_new_path(cr);
   RoundRectPath(cr, x, y, w, h, radius);
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_fill(cr);
 }
 
 void StrokeRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius,
-                     double line, Colour c) {
+                     double line, Color c) {
   const double half = line / 2;
   cairo_new_path(cr);
   RoundRectPath(cr, x + half, y + half, w - line, h - line, std::max(0.0, radius - half));
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_set_line_width(cr, line);
   cairo_stroke(cr);
 }
 
-void FillCircle(cairo_t* cr, double cx, double cy, double radius, Colour c) {
+void FillCircle(cairo_t* cr, double cx, double cy, double radius, Color c) {
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_fill(cr);
 }
 
-void StrokeCircle(cairo_t* cr, double cx, double cy, double radius, double line, Colour c) {
+void StrokeCircle(cairo_t* cr, double cx, double cy, double radius, double line, Color c) {
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, radius - line / 2, 0, 2 * kPi);
-  SetColour(cr, c);
+  SetColor(cr, c);
   cairo_set_line_width(cr, line);
   cairo_stroke(cr);
 }
@@ -148,20 +148,20 @@ double TextWidth(cairo_t* cr, const std::string& utf8, const TextStyle& style) {
   return MeasureSelected(cr, utf8, style.tracking);
 }
 
-double DrawCentredText(cairo_t* cr, const std::string& utf8, TextStyle style, double cx,
-                       double baselineY, double maxWidth, Colour c) {
+double DrawCenteredText(cairo_t* cr, const std::string& utf8, TextStyle style, double cx,
+                        double baselineY, double maxWidth, Color c) {
   style = Fitted(cr, utf8, style, maxWidth);
   const double width = MeasureSelected(cr, utf8, style.tracking);
-  SetColour(cr, c);
+  SetColor(cr, c);
   ShowSelected(cr, utf8, cx - width / 2, baselineY, style.tracking);
   cairo_new_path(cr);
   return style.size;
 }
 
 double DrawLeftText(cairo_t* cr, const std::string& utf8, TextStyle style, double x,
-                    double baselineY, double maxWidth, Colour c) {
+                    double baselineY, double maxWidth, Color c) {
   style = Fitted(cr, utf8, style, maxWidth);
-  SetColour(cr, c);
+  SetColor(cr, c);
   ShowSelected(cr, utf8, x, baselineY, style.tracking);
   cairo_new_path(cr);
   return style.size;

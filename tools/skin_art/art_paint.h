@@ -9,25 +9,25 @@
 
 namespace skin_art {
 
-struct Colour {
+struct Color {
   double r = 0, g = 0, b = 0, a = 1;
 };
 
 // 0xRRGGBB with an alpha of 0..1.
-Colour Rgb(uint32_t rgb, double alpha = 1.0);
+Color Rgb(uint32_t rgb, double alpha = 1.0);
 // The same hue with its alpha multiplied.
-Colour Faded(Colour c, double alpha);
+Color Faded(Color c, double alpha);
 // Mixes a towards b by t (0..1), alpha included.
-Colour Mix(Colour a, Colour b, double t);
+Color Mix(Color a, Color b, double t);
 
-void SetColour(cairo_t* cr, Colour c);
+void SetColor(cairo_t* cr, Color c);
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
-void FillRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Colour c);
+void FillRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Color c);
 // A border drawn inside the rectangle, so its outer edge stays on x, y, w, h.
 void StrokeRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius,
-                     double line, Colour c);
-void FillCircle(cairo_t* cr, double cx, double cy, double radius, Colour c);
-void StrokeCircle(cairo_t* cr, double cx, double cy, double radius, double line, Colour c);
+                     double line, Color c);
+void FillCircle(cairo_t* cr, double cx, double cy, double radius, Color c);
+void StrokeCircle(cairo_t* cr, double cx, double cy, double radius, double line, Color c);
 
 struct TextStyle {
   std::string face = "DejaVu Sans";
@@ -40,11 +40,11 @@ struct TextStyle {
 double TextWidth(cairo_t* cr, const std::string& utf8, const TextStyle& style);
 // Draws the text centred on (cx, baselineY) horizontally; shrinks the size
 // when it would be wider than maxWidth. Returns the size used.
-double DrawCentredText(cairo_t* cr, const std::string& utf8, TextStyle style, double cx,
-                       double baselineY, double maxWidth, Colour c);
+double DrawCenteredText(cairo_t* cr, const std::string& utf8, TextStyle style, double cx,
+                        double baselineY, double maxWidth, Color c);
 // Draws the text with its left edge at x; shrinks it to maxWidth.
 double DrawLeftText(cairo_t* cr, const std::string& utf8, TextStyle style, double x,
-                    double baselineY, double maxWidth, Colour c);
+                    double baselineY, double maxWidth, Color c);
 
 // One ARGB image: created transparent, written as PNG.
 class Canvas {

@@ -12,12 +12,12 @@ namespace {
 using namespace palette;
 
 // A mid grey that reads on the dark main window and on the light cards.
-const Colour kBarGlyph = Rgb(0x8E949A);
+const Color kBarGlyph = Rgb(0x8E949A);
 
-enum class BarSymbol { Close, Minimise, Settings };
+enum class BarSymbol { Close, Minimize, Settings };
 
 void DrawBarButton(cairo_t* cr, int width, int height, Look look, BarSymbol symbol) {
-  Colour glyph = kBarGlyph;
+  Color glyph = kBarGlyph;
   if (look == Look::Hovered || look == Look::Pushed) {
     FillRoundRect(cr, 3, 3, width - 6, height - 6, 4,
                   look == Look::Hovered ? kAccent : kAccentDeep);
@@ -31,7 +31,7 @@ void DrawBarButton(cairo_t* cr, int width, int height, Look look, BarSymbol symb
     case BarSymbol::Close:
       DrawCross(cr, cx, cy, 10, 1.8, glyph);
       break;
-    case BarSymbol::Minimise:
+    case BarSymbol::Minimize:
       DrawMinus(cr, cx, cy + 1, 11, 1.8, glyph);
       break;
     case BarSymbol::Settings:
@@ -53,9 +53,9 @@ struct MarkLook {
 void DrawMark(cairo_t* cr, int width, int height, Mark mark, const MarkLook& look) {
   const double cx = width / 2.0;
   const double cy = height / 2.0;
-  Colour fill = kWhite;
-  Colour edge = look.hovered ? kAccentDeep : kLine;
-  Colour inner = kInk;
+  Color fill = kWhite;
+  Color edge = look.hovered ? kAccentDeep : kLine;
+  Color inner = kInk;
   if (look.disabled) {
     fill = look.selected ? kSoft : kPanel;
     edge = look.selected ? kLine : kSoft;
@@ -79,7 +79,7 @@ void DrawMark(cairo_t* cr, int width, int height, Mark mark, const MarkLook& loo
 }
 
 // The edit box frame, 20 by 20, made to stretch with 5-pixel corners.
-void DrawEditFrame(cairo_t* cr, int width, int height, Colour fill, Colour edge, double line) {
+void DrawEditFrame(cairo_t* cr, int width, int height, Color fill, Color edge, double line) {
   FillRoundRect(cr, 0, 0, width, height, 4, fill);
   StrokeRoundRect(cr, 0, 0, width, height, 4, line, edge);
 }
@@ -91,7 +91,7 @@ void AddSharedArt(std::vector<ArtImage>& images) {
     const char* name;
     BarSymbol symbol;
   };
-  for (const Bar& bar : {Bar{"close", BarSymbol::Close}, Bar{"min", BarSymbol::Minimise},
+  for (const Bar& bar : {Bar{"close", BarSymbol::Close}, Bar{"min", BarSymbol::Minimize},
                          Bar{"settings", BarSymbol::Settings}}) {
     for (Look look : kAllLooks) {
       const BarSymbol symbol = bar.symbol;

@@ -34,8 +34,8 @@ void CheckBox::SetSelectedStateImage(ControlState state, const std::string& imag
   Invalidate();
 }
 
-void CheckBox::SetSelectedStateTextColor(ControlState state, const std::string& colour) {
-  selectedTextColors_[static_cast<size_t>(state)] = colour;
+void CheckBox::SetSelectedStateTextColor(ControlState state, const std::string& color) {
+  selectedTextColors_[static_cast<size_t>(state)] = color;
   Invalidate();
 }
 

@@ -20,7 +20,7 @@ class CheckBox : public Button {
 
   const ImageAttribute& GetSelectedStateImage(ControlState state) const;
   void SetSelectedStateImage(ControlState state, const std::string& image);
-  void SetSelectedStateTextColor(ControlState state, const std::string& colour);
+  void SetSelectedStateTextColor(ControlState state, const std::string& color);
   void Activate() override;
   void SetAttribute(const std::string& name, const std::string& value) override;
   void PaintStateImages(RenderContext& context) override;

@@ -392,8 +392,8 @@ void Control::Paint(RenderContext& context, const Rect& dirty) {
 
 void Control::PaintBackground(RenderContext& context) {
   if (!bkColor_.empty()) {
-    const ArgbColor colour = ResolveColor(bkColor_);
-    if (colour != 0) context.FillRect(pos_, colour, borderRound_);
+    const ArgbColor color = ResolveColor(bkColor_);
+    if (color != 0) context.FillRect(pos_, color, borderRound_);
   }
   DrawImage(context, bkImage_);
 }
@@ -530,8 +530,8 @@ void Control::StartHotFade(bool toHot) {
   }
 }
 
-ArgbColor Control::ResolveColor(const std::string& colour) {
-  return FindGlobalColor(colour).value_or(0);
+ArgbColor Control::ResolveColor(const std::string& color) {
+  return FindGlobalColor(color).value_or(0);
 }
 
 int Control::ScaledInt(const std::string& value) { return ScaleSigned(ParseInt(value)); }

@@ -192,7 +192,7 @@ class Control : public nbase::SupportWeakCallback {
   bool DrawImage(RenderContext& context, ImageAttribute& image, uint8_t alpha = 255);
 
   // Background colour, by colour name or "#AARRGGBB" / "#RRGGBB".
-  void SetBkColor(const std::string& colour) { bkColor_ = colour; }
+  void SetBkColor(const std::string& color) { bkColor_ = color; }
   const std::string& GetBkColor() const { return bkColor_; }
   void SetBkImage(const std::string& image);
   const ImageAttribute& GetBkImage() const { return bkImage_; }
@@ -230,7 +230,7 @@ class Control : public nbase::SupportWeakCallback {
 
  protected:
   // The colour of a colour name or value, 0 when unknown.
-  static ArgbColor ResolveColor(const std::string& colour);
+  static ArgbColor ResolveColor(const std::string& color);
   // A width, height or offset from a skin value, scaled.
   static int ScaledInt(const std::string& value);
   static Rect ScaledRect(const std::string& value);

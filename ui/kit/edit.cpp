@@ -133,9 +133,9 @@ void Edit::PaintText(RenderContext& context) {
   const int x = inner.left + GetTextMetrics().Measure(before, *font, 0, kTextSingleLine).cx;
   const int height = FixedTextMetrics::LineHeight(*font);
   const int top = inner.top + (inner.Height() - height) / 2;
-  const std::string colour = CurrentTextColor();
+  const std::string color = CurrentTextColor();
   context.FillRect({x, top, x + 1, top + height},
-                   colour.empty() ? 0xFF000000u : ResolveColor(colour));
+                   color.empty() ? 0xFF000000u : ResolveColor(color));
 }
 
 }  // namespace ui

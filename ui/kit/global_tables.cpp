@@ -72,8 +72,8 @@ bool LoadGlobalXml() {
             IsTrue(node.attribute("underline").value()), IsTrue(node.attribute("italic").value()),
             IsTrue(node.attribute("default").value()));
       } else if (element == "Color" || element == "TextColor") {
-        if (auto colour = ParseColorValue(node.attribute("value").value())) {
-          tables->colors[node.attribute("name").value()] = *colour;
+        if (auto color = ParseColorValue(node.attribute("value").value())) {
+          tables->colors[node.attribute("name").value()] = *color;
         }
       } else if (element == "Class") {
         tables->classes[node.attribute("name").value()] = node.attribute("value").value();
@@ -90,9 +90,9 @@ void ClearGlobalTables() {
   Current() = std::make_shared<const Tables>();
 }
 
-void AddGlobalColor(const std::string& name, ArgbColor colour) {
+void AddGlobalColor(const std::string& name, ArgbColor color) {
   auto tables = std::make_shared<Tables>(*Current());
-  tables->colors[name] = colour;
+  tables->colors[name] = color;
   Current() = std::move(tables);
 }
 

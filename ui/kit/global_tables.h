@@ -30,7 +30,7 @@ void ClearGlobalTables();
 
 // For code and tests: one entry added to a copy that then takes the
 // table's place.
-void AddGlobalColor(const std::string& name, ArgbColor colour);
+void AddGlobalColor(const std::string& name, ArgbColor color);
 void AddGlobalClass(const std::string& name, const std::string& attributes);
 
 }  // namespace ui

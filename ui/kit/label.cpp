@@ -19,8 +19,8 @@ const std::string& Label::GetStateTextColor(ControlState state) const {
   return textColors_[static_cast<size_t>(state)];
 }
 
-void Label::SetStateTextColor(ControlState state, const std::string& colour) {
-  textColors_[static_cast<size_t>(state)] = colour;
+void Label::SetStateTextColor(ControlState state, const std::string& color) {
+  textColors_[static_cast<size_t>(state)] = color;
   Invalidate();
 }
 
@@ -111,8 +111,8 @@ std::string Label::CurrentTextColor() const {
 void Label::PaintText(RenderContext& context) {
   const std::string text = DisplayText();
   if (text.empty()) return;
-  const std::string colour = CurrentTextColor();
-  const ArgbColor value = colour.empty() ? 0xFF000000u : ResolveColor(colour);
+  const std::string color = CurrentTextColor();
+  const ArgbColor value = color.empty() ? 0xFF000000u : ResolveColor(color);
   context.DrawText(text, GetPos().Deflate(textPadding_), *KitFontOrDefault(font_), value,
                    textStyle_);
 }

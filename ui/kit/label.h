@@ -20,8 +20,8 @@ class Label : public Control {
   void SetFont(const std::string& fontId);
   // Colour names or values per state; an empty one falls back to normal.
   const std::string& GetStateTextColor(ControlState state) const;
-  void SetStateTextColor(ControlState state, const std::string& colour);
-  void SetTextColor(const std::string& colour) { SetStateTextColor(ControlState::Normal, colour); }
+  void SetStateTextColor(ControlState state, const std::string& color);
+  void SetTextColor(const std::string& color) { SetStateTextColor(ControlState::Normal, color); }
   TextStyle GetTextStyle() const { return textStyle_; }
   void SetTextStyle(TextStyle style);
   bool IsMultiLine() const { return (textStyle_ & kTextSingleLine) == 0; }

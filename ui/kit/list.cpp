@@ -56,15 +56,15 @@ void ListContainerElement::SetAttribute(const std::string& name, const std::stri
 
 void ListContainerElement::PaintStateImages(RenderContext& context) {
   const ControlState state = GetState();
-  const std::string* colour = nullptr;
+  const std::string* color = nullptr;
   if (state == ControlState::Pushed && !pushedColor_.empty()) {
-    colour = &pushedColor_;
+    color = &pushedColor_;
   } else if (selected_ && !selectedColor_.empty()) {
-    colour = &selectedColor_;
+    color = &selectedColor_;
   } else if ((state == ControlState::Hot || state == ControlState::Pushed) && !hotColor_.empty()) {
-    colour = &hotColor_;
+    color = &hotColor_;
   }
-  if (colour != nullptr) context.FillRect(GetPos(), ResolveColor(*colour));
+  if (color != nullptr) context.FillRect(GetPos(), ResolveColor(*color));
   auto& image = stateImages_[static_cast<size_t>(state)];
   if (selected_ && DrawImage(context, selectedImage_)) return;
   if (!DrawImage(context, image)) DrawImage(context, stateImages_[0]);

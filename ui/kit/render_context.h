@@ -21,9 +21,9 @@ class RenderContext {
   virtual ~RenderContext() = default;
 
   // round is the corner ellipse's width and height; {0, 0} for square.
-  virtual void FillRect(const Rect& rect, ArgbColor colour, Size round = {}) = 0;
+  virtual void FillRect(const Rect& rect, ArgbColor color, Size round = {}) = 0;
   // A border of width pixels drawn inside rect.
-  virtual void DrawBorder(const Rect& rect, int width, ArgbColor colour, Size round = {}) = 0;
+  virtual void DrawBorder(const Rect& rect, int width, ArgbColor color, Size round = {}) = 0;
   // Draws source (in image pixels) of image into dest. corners are the
   // left, top, right and bottom widths of the 9-slice edges, kept unscaled
   // while the middle stretches; all 0 stretches the whole. alpha 0..255.
@@ -31,7 +31,7 @@ class RenderContext {
                          const Rect& corners, uint8_t alpha) = 0;
   // UTF-8 text laid out in rect by style.
   virtual void DrawText(std::string_view text, const Rect& rect, const KitFont& font,
-                        ArgbColor colour, TextStyle style) = 0;
+                        ArgbColor color, TextStyle style) = 0;
 
   // Nested clips intersect; every push is matched by a pop.
   virtual void PushClip(const Rect& rect) = 0;

@@ -118,7 +118,7 @@ class GtkWindowHostTest : public ::testing::Test {
     return window;
   }
 
-  static ui::Point ScreenCentre(ui::Window& window, const std::string& control) {
+  static ui::Point ScreenCenter(ui::Window& window, const std::string& control) {
     const ui::Rect pos = window.FindControl(control)->GetPos();
     return {kWindowAt.x + (pos.left + pos.right) / 2, kWindowAt.y + (pos.top + pos.bottom) / 2};
   }
@@ -139,7 +139,7 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
     ASSERT_TRUE(gtktest::Screenshot(shot));
     if (const char* keep = getenv("GTK_TEST_SCREENSHOT"))
       std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
-    const ui::Point go = ScreenCentre(*window, "btn_go");
+    const ui::Point go = ScreenCenter(*window, "btn_go");
     EXPECT_EQ(gtktest::PixelAt(shot, go.x - 40, go.y), 0x2E7D32) << "the button is painted";
     EXPECT_EQ(gtktest::PixelAt(shot, kWindowAt.x + 4, kWindowAt.y + 4), 0x202830);
     EXPECT_EQ(gtktest::PixelAt(shot, kWindowAt.x - 4, kWindowAt.y + 4), 0x000000)
@@ -150,7 +150,7 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
     EXPECT_EQ(window->FindControl("status")->GetText(), "Clicked 1");
 
     // Typing goes to the focused edit, through the input method.
-    const ui::Point edit = ScreenCentre(*window, "edit_name");
+    const ui::Point edit = ScreenCenter(*window, "edit_name");
     ASSERT_TRUE(gtktest::ClickAt(edit.x, edit.y));
     ASSERT_TRUE(gtktest::PumpUntil([&] { return window->GetFocus() != nullptr; }));
     ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "type", "--delay", "20", "abc d"}));
@@ -166,7 +166,7 @@ TEST_F(GtkWindowHostTest, TheWindowAppearsTakesRealClicksAndTypingAndTheProbeRea
     EXPECT_TRUE(gtktest::PumpUntil([&] { return window->clicks == 2; }));
 
     // The wheel: away from the player is up, a positive notch.
-    const ui::Point wheel = ScreenCentre(*window, "wheel");
+    const ui::Point wheel = ScreenCenter(*window, "wheel");
     ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(wheel.x),
                                          std::to_string(wheel.y), "click", "4", "click", "5"}));
     EXPECT_TRUE(gtktest::PumpUntil([&] { return window->wheelDeltas.size() == 2; }));
@@ -231,14 +231,14 @@ TEST_F(GtkWindowHostTest, HoveringAControlShowsItsToolTip) {
   OnUiThread([] {
     FixtureWindow* window = OpenFixture();
     ASSERT_NE(window, nullptr);
-    const ui::Point go = ScreenCentre(*window, "btn_go");
+    const ui::Point go = ScreenCenter(*window, "btn_go");
     ASSERT_TRUE(gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(go.x - 5),
                                          std::to_string(go.y), "sleep", "0.1", "mousemove",
                                          std::to_string(go.x), std::to_string(go.y)}));
     EXPECT_TRUE(gtktest::PumpUntil([] { return ShownToolTip() == "Start it"; }))
         << "shown: \"" << ShownToolTip() << "\"";
     // Over the label, which has none, the tip goes.
-    const ui::Point status = ScreenCentre(*window, "status");
+    const ui::Point status = ScreenCenter(*window, "status");
     ASSERT_TRUE(gtktest::RunDisplayTool(
         {"xdotool", "mousemove", std::to_string(status.x), std::to_string(status.y)}));
     EXPECT_TRUE(gtktest::PumpUntil([] { return ShownToolTip().empty(); }));
@@ -306,7 +306,7 @@ TEST_F(GtkWindowHostTest, ADialogDisablesItsOwnerUntilItCloses) {
     }));
     gtktest::PumpFor(200ms);
 
-    const ui::Point ownerGo = ScreenCentre(*owner, "btn_go");
+    const ui::Point ownerGo = ScreenCenter(*owner, "btn_go");
     const ui::Rect dialogGo = dialog->FindControl("btn_go")->GetPos();
     ASSERT_TRUE(gtktest::ClickAt(ownerGo.x, ownerGo.y));
     ASSERT_TRUE(gtktest::ClickAt(away.x + (dialogGo.left + dialogGo.right) / 2,
@@ -344,7 +344,7 @@ TEST_F(GtkWindowHostTest, PostedTasksRunInOrderWhileTheWindowTakesClicks) {
         if (i % 100 == 0) std::this_thread::sleep_for(5ms);
       }
     });
-    const ui::Point go = ScreenCentre(*window, "btn_go");
+    const ui::Point go = ScreenCenter(*window, "btn_go");
     ASSERT_TRUE(gtktest::ClickAt(go.x, go.y));
     EXPECT_TRUE(gtktest::PumpUntil([&] { return window->clicks == 1; }))
         << "the click starved behind the tasks";

@@ -55,7 +55,7 @@ TEST(KitWebView, ShowsThePageAtItsRectangle) {
   gtk_widget_show_all(window);
 
   const std::string shot = gtktest::XvfbSession::ScratchFolder() + "/web.png";
-  const auto colourAt = [&](int x, int y) {
+  const auto colorAt = [&](int x, int y) {
     return gtktest::Screenshot(shot) ? gtktest::PixelAt(shot, x, y) : -1;
   };
   {
@@ -65,18 +65,18 @@ TEST(KitWebView, ShowsThePageAtItsRectangle) {
     ASSERT_TRUE(gtktest::PumpUntil([&] { return view.loadFinished(); }, std::chrono::seconds(60)))
         << "the page never finished loading";
     // Web pixels come a little after the load.
-    EXPECT_TRUE(gtktest::PumpUntil([&] { return colourAt(120, 80) == 0xff0000; },
-                                   std::chrono::seconds(30)));
-    EXPECT_EQ(colourAt(10, 10), 0x0000ff) << "outside the rectangle the window shows";
-    EXPECT_EQ(colourAt(230, 80), 0x0000ff);
+    EXPECT_TRUE(
+        gtktest::PumpUntil([&] { return colorAt(120, 80) == 0xff0000; }, std::chrono::seconds(30)));
+    EXPECT_EQ(colorAt(10, 10), 0x0000ff) << "outside the rectangle the window shows";
+    EXPECT_EQ(colorAt(230, 80), 0x0000ff);
 
     view.SetBounds({200, 150, 300, 250});
-    EXPECT_TRUE(gtktest::PumpUntil([&] { return colourAt(250, 200) == 0xff0000; },
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return colorAt(250, 200) == 0xff0000; },
                                    std::chrono::seconds(30)));
-    EXPECT_TRUE(gtktest::PumpUntil([&] { return colourAt(120, 80) == 0x0000ff; },
-                                   std::chrono::seconds(30)));
+    EXPECT_TRUE(
+        gtktest::PumpUntil([&] { return colorAt(120, 80) == 0x0000ff; }, std::chrono::seconds(30)));
     view.SetVisible(false);
-    EXPECT_TRUE(gtktest::PumpUntil([&] { return colourAt(250, 200) == 0x0000ff; },
+    EXPECT_TRUE(gtktest::PumpUntil([&] { return colorAt(250, 200) == 0x0000ff; },
                                    std::chrono::seconds(30)));
   }
   gtk_widget_destroy(window);

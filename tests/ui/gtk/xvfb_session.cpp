@@ -202,14 +202,14 @@ bool Screenshot(const std::string& pngPath) {
 long PixelAt(const std::string& pngPath, int x, int y) {
   GdkPixbuf* image = gdk_pixbuf_new_from_file(pngPath.c_str(), nullptr);
   if (image == nullptr) return -1;
-  long colour = -1;
+  long color = -1;
   if (x >= 0 && y >= 0 && x < gdk_pixbuf_get_width(image) && y < gdk_pixbuf_get_height(image)) {
     const guchar* pixel = gdk_pixbuf_get_pixels(image) + y * gdk_pixbuf_get_rowstride(image) +
                           x * gdk_pixbuf_get_n_channels(image);
-    colour = (long{pixel[0]} << 16) | (long{pixel[1]} << 8) | long{pixel[2]};
+    color = (long{pixel[0]} << 16) | (long{pixel[1]} << 8) | long{pixel[2]};
   }
   g_object_unref(image);
-  return colour;
+  return color;
 }
 
 }  // namespace gtktest

@@ -16,7 +16,7 @@
 namespace kittest {
 namespace {
 
-ui::Point Centre(const ui::Control* control) {
+ui::Point Center(const ui::Control* control) {
   const ui::Rect& r = control->GetPos();
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
@@ -38,8 +38,8 @@ class EventTest : public KitTest {
   }
 
   void Click(const ui::Control* control) {
-    window_->ButtonDown(Centre(control), ui::MouseButton::Left);
-    window_->ButtonUp(Centre(control), ui::MouseButton::Left);
+    window_->ButtonDown(Center(control), ui::MouseButton::Left);
+    window_->ButtonUp(Center(control), ui::MouseButton::Left);
   }
 
   TestWindow* window_ = nullptr;
@@ -77,11 +77,11 @@ TEST_F(EventTest, TheEventParentTakesOverFromTheLayoutParent) {
 TEST_F(EventTest, OnlyAReleaseOverAnEnabledButtonClicks) {
   ui::Control* ok = window_->FindControl("btn_ok");
   ok->AttachClick(Recorder("click"));
-  window_->ButtonDown(Centre(ok), ui::MouseButton::Left);
+  window_->ButtonDown(Center(ok), ui::MouseButton::Left);
   window_->ButtonUp({1, 299}, ui::MouseButton::Left);
   EXPECT_TRUE(seen_.empty());
-  window_->ButtonDown(Centre(ok), ui::MouseButton::Right);
-  window_->ButtonUp(Centre(ok), ui::MouseButton::Right);
+  window_->ButtonDown(Center(ok), ui::MouseButton::Right);
+  window_->ButtonUp(Center(ok), ui::MouseButton::Right);
   EXPECT_TRUE(seen_.empty());
   ok->SetEnabled(false);
   Click(ok);
@@ -203,7 +203,7 @@ TEST_F(EventTest, ListsSelectByClickAndScrollByWheelAndCode) {
   ASSERT_NE(item1, nullptr);
 
   // Only its top half shows in the list.
-  const ui::Point onItem1{Centre(item1).x, item1->GetPos().top + 5};
+  const ui::Point onItem1{Center(item1).x, item1->GetPos().top + 5};
   window_->ButtonDown(onItem1, ui::MouseButton::Left);
   window_->ButtonUp(onItem1, ui::MouseButton::Left);
   EXPECT_EQ(list->GetCurSel(), 1);
@@ -212,9 +212,9 @@ TEST_F(EventTest, ListsSelectByClickAndScrollByWheelAndCode) {
   // 3 entries of 40 in 60 pixels: 60 to scroll, one wheel notch is 60.
   EXPECT_EQ(list->GetScrollRange().y, 60);
   EXPECT_EQ(list->GetItemOffset(2), 80);
-  window_->MouseWheel(Centre(list), -240);
+  window_->MouseWheel(Center(list), -240);
   EXPECT_EQ(list->GetScrollPos().y, 60);
-  window_->MouseWheel(Centre(list), -120);  // at the end: no event
+  window_->MouseWheel(Center(list), -120);  // at the end: no event
   list->ScrollToItem(0);
   EXPECT_EQ(list->GetScrollPos().y, 0);
   EXPECT_EQ(window_->FindControl("item0")->GetPos().top, list->GetPos().top);
@@ -280,7 +280,7 @@ TEST_F(EventTest, TheHotImageFadesInOnThreadZerosClock) {
   ASSERT_NE(close, nullptr);
   close->AttachEvent(ui::EventType::MouseEnter, Recorder("enter"));
   close->AttachEvent(ui::EventType::MouseLeave, Recorder("leave"));
-  window_->MouseMove(Centre(close));
+  window_->MouseMove(Center(close));
   EXPECT_EQ(close->GetState(), ui::ControlState::Hot);
   EXPECT_EQ(close->GetHotAlpha(), 0);
   Advance(20);
@@ -298,9 +298,9 @@ TEST_F(EventTest, TheHotImageFadesInOnThreadZerosClock) {
 TEST_F(EventTest, TheHostHearsCursorAndToolTipOfTheHotControl) {
   ui::HeadlessNativeWindow* native = NativeOf(window_);
   ASSERT_NE(native, nullptr);
-  window_->MouseMove(Centre(window_->FindControl("btn_ok")));
+  window_->MouseMove(Center(window_->FindControl("btn_ok")));
   EXPECT_EQ(native->toolTip, "提示");
-  window_->MouseMove(Centre(window_->FindControl("edit_speed")));
+  window_->MouseMove(Center(window_->FindControl("edit_speed")));
   EXPECT_EQ(native->toolTip, "");
   EXPECT_EQ(native->cursor, ui::CursorKind::IBeam);
 }

@@ -69,8 +69,8 @@ class TestWindow : public ui::Window {
 // What a paint drew, in order.
 class RecordingContext : public ui::RenderContext {
  public:
-  void FillRect(const ui::Rect& rect, ui::ArgbColor colour, ui::Size) override {
-    fills.push_back({rect, colour});
+  void FillRect(const ui::Rect& rect, ui::ArgbColor color, ui::Size) override {
+    fills.push_back({rect, color});
   }
   void DrawBorder(const ui::Rect&, int, ui::ArgbColor, ui::Size) override {}
   void DrawImage(const ui::KitImage& image, const ui::Rect&, const ui::Rect& dest, const ui::Rect&,
@@ -78,8 +78,8 @@ class RecordingContext : public ui::RenderContext {
     images.push_back({image.Width(), image.Height(), dest, alpha});
   }
   void DrawText(std::string_view text, const ui::Rect& rect, const ui::KitFont& font,
-                ui::ArgbColor colour, ui::TextStyle) override {
-    texts.push_back({std::string(text), rect, font.id, colour});
+                ui::ArgbColor color, ui::TextStyle) override {
+    texts.push_back({std::string(text), rect, font.id, color});
   }
   void PushClip(const ui::Rect&) override {}
   void PopClip() override {}
@@ -88,7 +88,7 @@ class RecordingContext : public ui::RenderContext {
 
   struct Fill {
     ui::Rect rect;
-    ui::ArgbColor colour;
+    ui::ArgbColor color;
   };
   struct Image {
     int width;
@@ -100,7 +100,7 @@ class RecordingContext : public ui::RenderContext {
     std::string text;
     ui::Rect rect;
     std::string fontId;
-    ui::ArgbColor colour;
+    ui::ArgbColor color;
   };
   std::vector<Fill> fills;
   std::vector<Image> images;

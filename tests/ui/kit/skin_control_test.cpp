@@ -85,7 +85,7 @@ TEST_F(SkinControlTest, TextIdIsLookedUpWhenReadAndALiteralTextWins) {
   EXPECT_EQ(ok->GetText(), "");
 }
 
-TEST_F(SkinControlTest, ClassesApplyFirstAndColoursResolveByName) {
+TEST_F(SkinControlTest, ClassesApplyFirstAndColorsResolveByName) {
   TestWindow* window = OpenMain();
   // btn_close is sized to the class's image.
   EXPECT_EQ(window->FindControl("btn_close")->GetPos().Width(), 30);
@@ -99,10 +99,10 @@ TEST_F(SkinControlTest, ClassesApplyFirstAndColoursResolveByName) {
   RecordingContext context;
   window->Paint(context, {0, 0, 400, 300});
   ASSERT_FALSE(context.fills.empty());
-  EXPECT_EQ(context.fills.front().colour, 0xFFFFFFFFu);  // "white" of global.xml
+  EXPECT_EQ(context.fills.front().color, 0xFFFFFFFFu);  // "white" of global.xml
   for (const auto& text : context.texts) {
     if (text.text == "A") {
-      EXPECT_EQ(text.colour, 0xFF818181u);  // "gray81"
+      EXPECT_EQ(text.color, 0xFF818181u);  // "gray81"
     }
   }
 }

@@ -139,7 +139,7 @@ TEST_F(WindowTest, ClosingFadesOutAndDestroysOnce) {
   EXPECT_TRUE(main->IsEnabled());
 }
 
-TEST_F(WindowTest, DialogsCentreOverTheOwnerAndCoverItWhenTheyExpand) {
+TEST_F(WindowTest, DialogsCenterOverTheOwnerAndCoverItWhenTheyExpand) {
   TestWindow* main = OpenMain();
   main->CenterWindow();
   EXPECT_EQ(main->GetBounds(), (ui::Rect{600, 300, 1000, 600}));  // in the work area

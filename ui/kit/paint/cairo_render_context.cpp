@@ -9,9 +9,9 @@
 namespace ui {
 namespace {
 
-void SetColour(cairo_t* cr, ArgbColor colour) {
-  cairo_set_source_rgba(cr, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
-                        (colour & 0xff) / 255.0, ((colour >> 24) & 0xff) / 255.0);
+void SetColor(cairo_t* cr, ArgbColor color) {
+  cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
+                        (color & 0xff) / 255.0, ((color >> 24) & 0xff) / 255.0);
 }
 
 // A rectangle path whose corners are quarter ellipses of round.cx by
@@ -93,19 +93,19 @@ CairoRenderContext::~CairoRenderContext() {
   while (!stack_.empty()) Pop(stack_.back().kind);
 }
 
-void CairoRenderContext::FillRect(const Rect& rect, ArgbColor colour, Size round) {
-  if (rect.IsEmpty() || (colour >> 24) == 0) return;
+void CairoRenderContext::FillRect(const Rect& rect, ArgbColor color, Size round) {
+  if (rect.IsEmpty() || (color >> 24) == 0) return;
   cairo_save(cr_);
-  SetColour(cr_, colour);
+  SetColor(cr_, color);
   RectPath(cr_, rect.left, rect.top, rect.Width(), rect.Height(), round);
   cairo_fill(cr_);
   cairo_restore(cr_);
 }
 
-void CairoRenderContext::DrawBorder(const Rect& rect, int width, ArgbColor colour, Size round) {
-  if (rect.IsEmpty() || width <= 0 || (colour >> 24) == 0) return;
+void CairoRenderContext::DrawBorder(const Rect& rect, int width, ArgbColor color, Size round) {
+  if (rect.IsEmpty() || width <= 0 || (color >> 24) == 0) return;
   cairo_save(cr_);
-  SetColour(cr_, colour);
+  SetColor(cr_, color);
   if (round.cx > 0 && round.cy > 0) {
     // Stroked along the middle of the band, so the line stays inside.
     const double half = std::min({width / 2.0, rect.Width() / 2.0, rect.Height() / 2.0});
@@ -150,13 +150,13 @@ void CairoRenderContext::DrawImage(const KitImage& image, const Rect& source, co
 }
 
 void CairoRenderContext::DrawText(std::string_view text, const Rect& rect, const KitFont& font,
-                                  ArgbColor colour, TextStyle style) {
-  if (text.empty() || rect.IsEmpty() || (colour >> 24) == 0) return;
+                                  ArgbColor color, TextStyle style) {
+  if (text.empty() || rect.IsEmpty() || (color >> 24) == 0) return;
   cairo_save(cr_);
   cairo_rectangle(cr_, rect.left, rect.top, rect.Width(), rect.Height());
   cairo_clip(cr_);
   text_->Draw(cr_, text, ToTextFace(font), ToTextLayoutStyle(style), rect.left, rect.top,
-              rect.Width(), rect.Height(), colour);
+              rect.Width(), rect.Height(), color);
   cairo_restore(cr_);
 }
 

@@ -21,11 +21,11 @@ class CairoRenderContext final : public RenderContext {
   CairoRenderContext(const CairoRenderContext&) = delete;
   CairoRenderContext& operator=(const CairoRenderContext&) = delete;
 
-  void FillRect(const Rect& rect, ArgbColor colour, Size round = {}) override;
-  void DrawBorder(const Rect& rect, int width, ArgbColor colour, Size round = {}) override;
+  void FillRect(const Rect& rect, ArgbColor color, Size round = {}) override;
+  void DrawBorder(const Rect& rect, int width, ArgbColor color, Size round = {}) override;
   void DrawImage(const KitImage& image, const Rect& source, const Rect& dest, const Rect& corners,
                  uint8_t alpha) override;
-  void DrawText(std::string_view text, const Rect& rect, const KitFont& font, ArgbColor colour,
+  void DrawText(std::string_view text, const Rect& rect, const KitFont& font, ArgbColor color,
                 TextStyle style) override;
   void PushClip(const Rect& rect) override;
   void PopClip() override;

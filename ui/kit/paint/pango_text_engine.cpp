@@ -38,8 +38,8 @@ PangoAlignment Alignment(TextHAlign align) {
 }
 
 // Where a run of `used` pixels starts in `room` pixels.
-int Offset(int room, int used, bool centre, bool end) {
-  if (centre) return (room - used) / 2;
+int Offset(int room, int used, bool center, bool end) {
+  if (center) return (room - used) / 2;
   return end ? room - used : 0;
 }
 

@@ -123,11 +123,11 @@ Json::Value Run(const Json::Value& request) {
     Control* control = ReachableControl(*window, request, error);
     if (control == nullptr) return Failure(error);
     const Rect& pos = control->GetPos();
-    const Point centre{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
+    const Point center{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
     // Through the window's own hit testing, as a real click goes.
-    window->MouseMove(centre);
-    window->ButtonDown(centre, MouseButton::Left);
-    window->ButtonUp(centre, MouseButton::Left);
+    window->MouseMove(center);
+    window->ButtonDown(center, MouseButton::Left);
+    window->ButtonUp(center, MouseButton::Left);
     return reply;
   }
   if (op == "type") {

@@ -1,4 +1,4 @@
-#include "update/predownload_takeover.h"
+#include "update/pre_download_takeover.h"
 
 #include <fcntl.h>
 #include <unistd.h>

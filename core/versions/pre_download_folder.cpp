@@ -1,4 +1,4 @@
-#include "core/versions/predownload_folder.h"
+#include "core/versions/pre_download_folder.h"
 
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
