@@ -230,7 +230,7 @@ void ApplyUpdateState::ApplyLauncherEntry(const std::string& path, bool usePatch
 
   if (usePatch) {
     const std::string patchFile = PatchFileOf(path);
-    const int code = RebuildFromPatch(target, source, patchFile);
+    const int code = RebuildFromPatch(path, target, source, patchFile);
     if (code != 0) {
       AddFailed(path, code);
       return;
@@ -404,7 +404,7 @@ void ApplyUpdateState::ApplyGameFile(const std::string& path, bool usePatch, Bus
 // file failed or is to be fetched whole.
 bool ApplyUpdateState::RebuildGameFile(const std::string& path, const GameFilePlaces& places) {
   const std::string& oldFile = places.renamed ? *places.renamed : places.target;
-  const int code = RebuildFromPatch(oldFile, places.source, PatchFileOf(path));
+  const int code = RebuildFromPatch(path, oldFile, places.source, PatchFileOf(path));
   if (code != 0) {
     Trace("apply patch failed file=" + path + ";type=" +
           std::to_string(LauncherContext::Instance().patchOption) + ";err=" + std::to_string(code));
@@ -530,10 +530,18 @@ void ApplyUpdateState::FinishGameApply() {
 
 // --- both modes --------------------------------------------------------------
 
-int ApplyUpdateState::RebuildFromPatch(const std::string& oldFile, const std::string& newFile,
+int ApplyUpdateState::RebuildFromPatch(const std::string& path, const std::string& oldFile,
+                                       const std::string& newFile,
                                        const std::string& patchFile) const {
   if (LauncherContext::Instance().patchOption == 1) {
-    return ApplyPatchInMemory(oldFile, newFile, patchFile) == 0
+    // The patch is held whole: the size the map gives the file bounds
+    // what the patch may claim.
+    const VersionMap& updates =
+        MapOf(mode == StateMode::LauncherFiles ? kLauncherUpdateKey : kGameUpdateKey);
+    const auto entry = updates.find(path);
+    std::optional<int64_t> targetSize;
+    if (entry != updates.end()) targetSize = entry->second.size;
+    return ApplyPatchInMemory(oldFile, newFile, patchFile, targetSize) == 0
                ? 0
                : static_cast<int>(PatchError::ApplyFailed);
   }

@@ -74,8 +74,9 @@ class ApplyUpdateState : public State {
   void FinishGameApply();
   void DeleteAppliedPatchFiles();
   // Both.
-  int RebuildFromPatch(const std::string& oldFile, const std::string& newFile,
-                       const std::string& patchFile) const;
+  // The new file of path from its old file and patch: 0, or the code to record.
+  int RebuildFromPatch(const std::string& path, const std::string& oldFile,
+                       const std::string& newFile, const std::string& patchFile) const;
   bool RebuiltFileMatches(const std::string& path, const std::string& rebuilt);
   void QueueRefetches();
   void AddFailed(const std::string& path, int code);

@@ -107,6 +107,38 @@ TEST_F(HostileRepliesTest, AMapClaimingAnEmptyOrNegativeFileIsRefusedAndNothingI
   }
 }
 
+// The in-memory patcher (patch option 1) on a patch whose container claims
+// 0xFFFFF000 unpacked bytes: refused, and the run's memory stays small.
+TEST_F(HostileRepliesTest, APatchClaimingFourGigabytesIsRefusedWithoutTakingThem) {
+  Json::Value others(Json::objectValue);
+  others["DlcAddr"].append(servers_.Base("cdn"));
+  others["PatchOption"] = 1;
+  Json::Value gate(Json::objectValue);
+  gate["DlcAddr"].append(servers_.Base("cdn"));
+  gate["Others"] = JsonToCompactText(others);
+  servers_.SetGateReply(JsonToStyledText(gate));
+
+  const FileSet buildN = GameBuild(10);
+  Install(buildN);
+  FileSet buildN1 = buildN;
+  buildN1["QUIL.exe"] = dltest::MakeContent(26000, 21);
+  servers_.ServeGame(kN1, buildN1);
+  std::string patch = MakePatch(buildN.at("QUIL.exe"), buildN1.at("QUIL.exe"));
+  for (int i = 0; i < 4; ++i) patch[i] = static_cast<char>((0xFFFFF000u >> (8 * i)) & 0xff);
+  servers_.ServeFile(std::string("patchs/") + kN + "/QUIL.exe.patch", patch);
+  servers_.ServeFile(std::string("patchs/") + kN + "/patch_list.txt",
+                     VersionMapText(kN, {{"QUIL.exe", patch}}));
+
+  const Run run = RunDriver();
+  EXPECT_EQ(run.code, 1);  // the apply names the file as failed
+  // The probe for the patch format, then the fetch.
+  EXPECT_EQ(FetchesOf(std::string("patchs/") + kN + "/QUIL.exe.patch"), 2u);
+  EXPECT_EQ(ReadFile(GameFile("QUIL.exe")), buildN.at("QUIL.exe"));
+  // Far below the claim, with room for a sanitizer's own memory.
+  EXPECT_LT(run.peakMemoryKiB, 1024 * 1024);
+  std::printf("peak memory of the run: %ld KiB\n", run.peakMemoryKiB);
+}
+
 TEST_F(HostileRepliesTest, AServerThatDripsOneByteASecondIsLeftForTheNextAddress) {
   UseContentServers({"drip", "cdn"});
   servers_.SetFaults("drip", {.drip = true});

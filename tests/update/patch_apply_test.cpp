@@ -161,6 +161,22 @@ TEST_F(PatchApplyTest, CorruptPatchesFailInBoth) {
   }
 }
 
+// The in-memory applier holds the patch whole, so the size the map gives
+// the new file bounds what the patch may claim.
+TEST_F(PatchApplyTest, TheTargetsSizeBoundsWhatTheInMemoryPatchMayClaim) {
+  patchtest::WriteBytes(folder_ / "old", {1});
+  const std::string lean = folder_.HandMade("triple 1 0 0\ndiff 01\n", "lean.patch");
+  std::string padded;  // empty triples: far more patch than one byte needs
+  for (int i = 0; i < 10; ++i) padded += "triple 0 0 0\n";
+  padded = folder_.HandMade("new-size 1\n" + padded + "triple 1 0 0\ndiff 01\n", "padded.patch");
+  const std::string out = folder_ / "m.new";
+  EXPECT_EQ(ApplyPatchInMemory(folder_ / "old", out, lean, 1), 0);
+  EXPECT_EQ(patchtest::ReadBytes(out), (patchtest::Bytes{2}));
+  EXPECT_EQ(ApplyPatchInMemory(folder_ / "old", out, lean, 2), -1);  // another new size
+  EXPECT_EQ(ApplyPatchInMemory(folder_ / "old", out, padded), 0);
+  EXPECT_EQ(ApplyPatchInMemory(folder_ / "old", out, padded, 1), -1);
+}
+
 TEST_F(PatchApplyTest, FilesThatCannotBeOpened) {
   const std::string patch = folder_.HandMade("triple 1 0 0\ndiff 01\n");
   patchtest::WriteBytes(folder_ / "old", {1});

@@ -83,6 +83,12 @@ const ContainerCase kCases[] = {
        return c;
      },
      ContainerResult::InflateFailed, 0},
+    {"raw size beyond what the stream can inflate to",
+     [](Bytes c) {
+       SetSize(c, 0, 0xfffff000u);
+       return c;
+     },
+     ContainerResult::InflateFailed, 0},
     {"raw size whose first buffer needs 33 bits",
      [](Bytes c) {
        SetSize(c, 0, 0xffffffffu);

@@ -89,13 +89,16 @@ int ApplyPatchInMemoryCore(const uint8_t* oldBytes, size_t oldSize, uint8_t* new
 }
 
 int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
-                       const std::string& patchPath) {
+                       const std::string& patchPath, std::optional<int64_t> targetSize) {
+  if (targetSize && *targetSize < 0) return -1;
+  std::optional<uint64_t> claimBound;
+  if (targetSize) claimBound = static_cast<uint64_t>(*targetSize);
   std::vector<uint8_t> patch;
   {
     const UniqueFd patchFd(open(patchPath.c_str(), O_RDONLY | O_CLOEXEC));
     uint32_t osError = 0;
     if (patchFd.get() < 0 ||
-        ReadPatchContainer(patchFd.get(), patch, osError) != ContainerResult::Ok) {
+        ReadPatchContainer(patchFd.get(), patch, osError, claimBound) != ContainerResult::Ok) {
       return -1;
     }
   }
@@ -110,6 +113,10 @@ int ApplyPatchInMemory(const std::string& oldPath, const std::string& newPath,
       return -1;
     case PatchHeaderCheck::Ok:
       break;
+  }
+  if (targetSize && header.newSize != *targetSize) {
+    std::printf("Corrupt param of newsize\n");
+    return -1;
   }
 
   const UniqueFd oldFd(open(oldPath.c_str(), O_RDONLY | O_CLOEXEC));

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include "platform/fd_io.h"
 #include "platform/system_error.h"
+#include "update/patch/patch_format.h"
 
 namespace {
 
@@ -28,22 +31,59 @@ int ReadSize(int fd, uint32_t& value, int readFailed, int shortRead, uint32_t& o
   return ContainerResult::Ok;
 }
 
-// One uncompress attempt into capacity bytes: Z_OK with inflated resized to
-// the stream's length, or zlib's answer (Z_MEM_ERROR also when the buffer
-// cannot be had).
-int InflateInto(const std::vector<uint8_t>& packed, uint64_t capacity,
-                std::vector<uint8_t>& inflated) {
-  try {
-    inflated.assign(capacity, 0);
-  } catch (const std::bad_alloc&) {
-    return Z_MEM_ERROR;
-  } catch (const std::length_error&) {
-    return Z_MEM_ERROR;
+// zlib's best ratio: no deflate stream inflates to more than this many
+// bytes for each of its own.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+constexpr size_t kFirstGrowth = 64 * 1024;
+
+// Inflates the whole stream into inflated, which grows with the output up
+// to limit bytes: Z_OK, Z_BUF_ERROR when the stream holds more than limit,
+// Z_MEM_ERROR, or zlib's complaint about the stream.
+int InflateGrowing(const std::vector<uint8_t>& packed, uint64_t limit,
+                   std::vector<uint8_t>& inflated) {
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return Z_MEM_ERROR;
+  zs.next_in = const_cast<Bytef*>(packed.data());
+  zs.avail_in = static_cast<uInt>(packed.size());
+  inflated.clear();
+  size_t used = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    if (used == inflated.size()) {
+      if (used >= limit) {
+        // Full: only the stream's end may follow.
+        uint8_t extra = 0;
+        zs.next_out = &extra;
+        zs.avail_out = 1;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_STREAM_END || zs.avail_out == 0) rc = Z_BUF_ERROR;
+        break;
+      }
+      const uint64_t grown = std::min<uint64_t>(limit, std::max<uint64_t>(kFirstGrowth, used * 2));
+      try {
+        inflated.resize(static_cast<size_t>(grown));
+      } catch (const std::bad_alloc&) {
+        rc = Z_MEM_ERROR;
+        break;
+      } catch (const std::length_error&) {
+        rc = Z_MEM_ERROR;
+        break;
+      }
+    }
+    const size_t room = std::min<size_t>(inflated.size() - used, UINT_MAX);
+    zs.next_out = inflated.data() + used;
+    zs.avail_out = static_cast<uInt>(room);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    used += room - zs.avail_out;
+    // Out of input before the end: a cut stream.
+    if (rc == Z_BUF_ERROR) rc = Z_DATA_ERROR;
   }
-  uLongf length = static_cast<uLongf>(capacity);
-  const int rc = uncompress(inflated.data(), &length, packed.data(), packed.size());
-  if (rc == Z_OK) inflated.resize(length);
-  return rc;
+  inflateEnd(&zs);
+  if (rc == Z_STREAM_END) {
+    inflated.resize(used);
+    return Z_OK;
+  }
+  return rc == Z_NEED_DICT ? Z_DATA_ERROR : rc;
 }
 
 }  // namespace
@@ -73,7 +113,16 @@ InflateBounds InflateBoundsFor(uint32_t rawSize) {
   return {first <= kMax ? first : 0, second <= kMax ? second : 0};
 }
 
-int ReadPatchContainer(int patchFd, std::vector<uint8_t>& patch, uint32_t& osError) {
+uint64_t PatchClaimLimit(uint32_t packedSize, std::optional<uint64_t> targetSize) {
+  const uint64_t byRatio = uint64_t{packedSize} * kDeflateMaxRatio;
+  if (!targetSize) return byRatio;
+  constexpr uint64_t kPerByte = kPatchTripleSize + 1;
+  const uint64_t byTarget = kPatchHeaderSize + kPatchTripleSize + *targetSize * kPerByte;
+  return std::min(byRatio, byTarget);
+}
+
+int ReadPatchContainer(int patchFd, std::vector<uint8_t>& patch, uint32_t& osError,
+                       std::optional<uint64_t> targetSize) {
   ContainerSizes sizes;
   const int rc = ReadContainerSizes(patchFd, sizes, osError);
   if (rc != ContainerResult::Ok) return rc;
@@ -93,19 +142,19 @@ int ReadPatchContainer(int patchFd, std::vector<uint8_t>& patch, uint32_t& osErr
   if (static_cast<size_t>(got) < packed.size()) return ContainerResult::PackedShort;
 
   const InflateBounds bounds = InflateBoundsFor(sizes.rawSize);
-  std::vector<uint8_t> inflated;
   if (bounds.first == 0) {
     osError = syserr::kNotEnoughMemory;
     return ContainerResult::InflateFailed;
   }
-  int z = InflateInto(packed, bounds.first, inflated);
-  if (z == Z_BUF_ERROR) {
-    if (bounds.second == 0) {
-      osError = syserr::kNotEnoughMemory;
-      return ContainerResult::InflateFailed;
-    }
-    z = InflateInto(packed, bounds.second, inflated);
+  if (sizes.rawSize > PatchClaimLimit(sizes.packedSize, targetSize)) {
+    return ContainerResult::InflateFailed;
   }
+  // As one attempt into raw size + 1000 bytes and, when that is too small,
+  // one into twice the raw size.
+  const uint64_t limit = std::max(bounds.first, bounds.second);
+  std::vector<uint8_t> inflated;
+  const int z = InflateGrowing(packed, limit, inflated);
+  if (z == Z_BUF_ERROR && bounds.second == 0) osError = syserr::kNotEnoughMemory;
   if (z == Z_MEM_ERROR) osError = syserr::kNotEnoughMemory;
   // A shorter stream would leave the tail of the patch undefined.
   if (z != Z_OK || inflated.size() < sizes.rawSize) return ContainerResult::InflateFailed;

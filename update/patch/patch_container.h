@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ContainerResult {
@@ -36,7 +37,17 @@ struct InflateBounds {
 };
 InflateBounds InflateBoundsFor(uint32_t rawSize);
 
+// The largest raw size an honest container can claim: what its packed
+// bytes can inflate to at deflate's best ratio (the patch file was checked
+// against the patch list, so this is the list's size at work) and, when the
+// size of the file the patch builds is known, what a patch for it holds: a
+// header, at most one triple per byte and one more, and the bytes.
+uint64_t PatchClaimLimit(uint32_t packedSize, std::optional<uint64_t> targetSize = {});
+
 // Ok with patch holding the inflated patch (its size is the raw size), or a
-// ContainerResult code. A stream that inflates to fewer bytes than the raw
-// size is refused (-7, osError unchanged). Never throws.
-int ReadPatchContainer(int patchFd, std::vector<uint8_t>& patch, uint32_t& osError);
+// ContainerResult code. A raw size above PatchClaimLimit, or a stream that
+// inflates to fewer bytes than the raw size, is refused (-7, osError
+// unchanged). The buffer grows with what inflates, never to the claim
+// first. Never throws.
+int ReadPatchContainer(int patchFd, std::vector<uint8_t>& patch, uint32_t& osError,
+                       std::optional<uint64_t> targetSize = {});

@@ -234,6 +234,7 @@ int OpenPatchStream(int patchFd, std::unique_ptr<PatchSource>& source, uint32_t&
     osError = syserr::kNotEnoughMemory;
     return ContainerResult::InflateFailed;
   }
+  if (sizes.rawSize > PatchClaimLimit(sizes.packedSize)) return ContainerResult::InflateFailed;
 
   std::unique_ptr<InflatingPatchSource> made(new (std::nothrow)
                                                  InflatingPatchSource(sizes.rawSize));
