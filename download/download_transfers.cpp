@@ -195,9 +195,6 @@ bool DownloadManager::StartTask(DownloadTask& task, std::string& error) {
     curl_easy_setopt(handle, CURLOPT_RANGE, Range(task.begin, task.end).c_str());
     SetTransferLimits(handle, limit);
     task.errorBuffer[0] = '\0';
-    // The checkpoint clock runs from the start of the transfer: a task that
-    // waited in the queue has nothing new to record at its first write.
-    task.lastFlushTick = nowTick;
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, task.errorBuffer);
     task.redirectGuard.Reset(handle);
     task.contentRangeStart = -1;

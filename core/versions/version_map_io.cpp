@@ -140,8 +140,11 @@ std::string ReadVersionField(const std::string& path, const std::string& fallbac
   Json::Value version;
   if (!FindJsonMember(root, kVersionEntryName, version)) return fallback;
   if (version.isString()) return version.asString();
-  if (version.isObject() && version["md5"].isString()) return version["md5"].asString();
-  return std::string();
+  if (!version.isObject()) return std::string();
+  // A number or a switch reads as its text; a version is never an object
+  // or a list.
+  const Json::Value& md5 = version["md5"];
+  return md5.isArray() || md5.isObject() ? std::string() : JsonTextForm(md5);
 }
 
 void DiffVersionMaps(VersionMap& local, const VersionMap& remote, VersionMap& toFetch,

@@ -42,8 +42,9 @@ bool IsValidJsonBuffer(const char* bytes, size_t length, std::string& errors);
 std::string VersionOfMap(const VersionMap& map);
 
 // The first "version" member of the file (depth-first, as FindJsonMember
-// searches): its text when a string, else the text of its "md5". The
-// fallback when the file cannot be read or parsed.
+// searches): its text when a string, else the text form of its "md5"
+// (empty when missing, an object or a list). The fallback when the file
+// cannot be read or parsed.
 std::string ReadVersionField(const std::string& path, const std::string& fallback);
 
 // toFetch is emptied and receives the remote entries that local lacks or

@@ -90,6 +90,28 @@ TEST_F(DownloadFileTest, FetchesAFileInChunksChecksItAndLeavesNoSideFile) {
   EXPECT_EQ(messages_.back().lParam, engine().totalBytes);
 }
 
+// Progress goes out once a second and once when the batch completes, also
+// when a batch has no total (the whole files the apply fetches), where
+// every write would otherwise count as past the total.
+TEST_F(DownloadFileTest, ABatchWithoutATotalSendsProgressAtMostOnceASecond) {
+  const std::string content = MakeContent(100000, 13);
+  server_.AddFile("paced.bin", content);
+  server_.SetFaults("a", {.throttle = 100000});  // twenty writes in about a second
+  UseHosts({"a"});
+  ASSERT_EQ(engine().totalBytes, 0);
+  Fetch("paced.bin", content);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntilDone(1));
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  size_t progress = 0;
+  for (const MessageRecord& message : messages_) {
+    progress += message.message == LM_DOWNLOAD_PROGRESS ? 1 : 0;
+  }
+  EXPECT_LE(progress, static_cast<size_t>(seconds.count()) + 2);
+}
+
 TEST_F(DownloadFileTest, AFileThatAlreadyMatchesIsNotFetched) {
   const std::string content = MakeContent(5000, 2);
   std::filesystem::create_directories("files");
