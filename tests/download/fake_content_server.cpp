@@ -188,8 +188,10 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
           SleepMs(50);
         }
         if (drip) {
+          // Two bytes a second: a transfer's measured speed is a whole
+          // number, and at one byte a second it often reads 0.
           piece = 1;
-          for (int waited = 0; waited < 1000 && !stopping_; waited += 10) SleepMs(10);
+          for (int waited = 0; waited < 500 && !stopping_; waited += 10) SleepMs(10);
         }
         if (stopping_) return false;
         return sink.write(body->data() + offset, piece);

@@ -27,7 +27,7 @@ struct Faults {
   int64_t throttle = 0;        // bytes per second, 0 unlimited
   bool stall = false;          // send the headers, then nothing
   bool holdAfterBody = false;  // send the whole body, then keep the reply open
-  bool drip = false;           // ranged replies send one byte a second
+  bool drip = false;           // ranged replies send a byte every half second
   int delayMs = 0;             // wait before answering
   std::string redirectTo{};    // answer 302 to this address + path
 };

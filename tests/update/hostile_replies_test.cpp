@@ -1,6 +1,6 @@
 // Hostile content servers against a real launcher process (the update
 // driver): a map that claims a file of no bytes or fewer, a patch whose
-// container claims 4 GiB, and a server that drips one byte a second.
+// container claims 4 GiB, and a server that drips a byte at a time.
 #include <gtest/gtest.h>
 #include <json/value.h>
 
@@ -139,7 +139,7 @@ TEST_F(HostileRepliesTest, APatchClaimingFourGigabytesIsRefusedWithoutTakingThem
   std::printf("peak memory of the run: %ld KiB\n", run.peakMemoryKiB);
 }
 
-TEST_F(HostileRepliesTest, AServerThatDripsOneByteASecondIsLeftForTheNextAddress) {
+TEST_F(HostileRepliesTest, AServerThatDripsAByteAtATimeIsLeftForTheNextAddress) {
   UseContentServers({"drip", "cdn"});
   servers_.SetFaults("drip", {.drip = true});
   const FileSet build = GameBuild(10);
@@ -149,11 +149,17 @@ TEST_F(HostileRepliesTest, AServerThatDripsOneByteASecondIsLeftForTheNextAddress
   EXPECT_EQ(run.code, 0);
   ExpectInstalled(build);
   EXPECT_LT(run.took, std::chrono::seconds(30));
-  size_t rangesToDrip = 0;
-  for (const dltest::RecordedRequest& request : servers_.RequestsTo("drip")) {
-    rangesToDrip += request.range.empty() || request.range == "bytes=0-0" ? 0 : 1;
-  }
-  EXPECT_EQ(rangesToDrip, 3 * build.size());
+  const auto ranges = [this](const char* prefix) {
+    size_t count = 0;
+    for (const dltest::RecordedRequest& request : servers_.RequestsTo(prefix)) {
+      count += request.range.empty() || request.range == "bytes=0-0" ? 0 : 1;
+    }
+    return count;
+  };
+  // Three tries each at most (a file of a few bytes may finish there); the
+  // rest came from the next address.
+  EXPECT_LE(ranges("drip"), 3 * build.size());
+  EXPECT_GE(ranges("cdn"), build.size() - 1);
   servers_.server().ReleaseStalls();
 }
 
