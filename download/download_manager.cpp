@@ -12,7 +12,14 @@
 #include "core/files/path_text.h"
 #include "core/settings/save_file_names.h"
 #include "core/startup/thread_ids.h"
+#include "download/resume_cfg.h"
 #include "download/target_path.h"
+
+namespace {
+
+constexpr std::string_view kMd5OfNothing = "d41d8cd98f00b204e9800998ecf8427e";
+
+}  // namespace
 
 DownloadEndpoints BuiltInEndpoints() {
   DownloadEndpoints endpoints;
@@ -103,7 +110,15 @@ void DownloadManager::DownloadFile(const std::string& url, const std::string& fi
     return;
   }
   if (size <= 0) {
-    if (!TouchEmptyFile(file)) {
+    // No request for a file of no bytes. With an md5 it must be that of no
+    // bytes, and whatever an earlier version left under the name goes.
+    if (!md5.empty() && md5 != kMd5OfNothing) {
+      if (done != nullptr)
+        done(userData, ToCode(DownloadResult::Md5Mismatch), url, "check md5 error");
+      return;
+    }
+    if (!md5.empty()) RemoveResumeCfg(file);
+    if (!TouchEmptyFile(file, !md5.empty())) {
       // Reported like a failed open of a range task.
       if (done != nullptr)
         done(userData, ToCode(DownloadResult::RequestFailed), url, "open:(" + file + ") failed");

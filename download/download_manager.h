@@ -76,7 +76,9 @@ class DownloadManager {
   std::vector<std::string> ContentListFor(const std::vector<std::string>& list) const;
   // Queues one file (callers pass 0 for retry and hostIndex); done is
   // called once, later, from Process, or at once for an empty address list
-  // or a size of 0 or less.
+  // or a size of 0 or less. Such a file is made empty without a request:
+  // an existing one is kept without an md5, emptied with the md5 of no
+  // bytes, and any other md5 answers Md5Mismatch.
   void DownloadFile(const std::string& url, const std::string& file, const std::string& md5,
                     int32_t size, FileDoneCallback done, SpeedCallback speed, uint32_t userData,
                     int32_t retry, int32_t hostIndex);

@@ -66,15 +66,17 @@ uint32_t RangeFile::WriteAt(int64_t offset, const void* data, size_t size) {
   return PwriteAll(fd_, data, size, offset) ? 0 : syserr::LastError();
 }
 
-bool TouchEmptyFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool TouchEmptyFile(const std::string& path, bool emptyExisting) {
+  int fd = emptyExisting ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
     close(fd);
     return true;
   }
   std::string folder, name;
   if (SplitPath(path, folder, name) && !DirectoryExists(folder)) CreateDirectoryTree(folder);
-  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  // Non-blocking: a FIFO in the file's place fails rather than waits.
+  fd = open(path.c_str(),
+            O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (emptyExisting ? O_TRUNC : 0), 0644);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -38,5 +38,6 @@ class RangeFile {
 };
 
 // Creates the file empty (and its folder) when it cannot be opened for
-// reading; an existing file is left as it is. False when it cannot be made.
-bool TouchEmptyFile(const std::string& path);
+// reading; an existing file is left as it is, or emptied when asked. False
+// when it cannot be made.
+bool TouchEmptyFile(const std::string& path, bool emptyExisting = false);

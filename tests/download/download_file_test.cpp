@@ -60,6 +60,27 @@ TEST_F(DownloadFileTest, EmptyFileIsMadeWithItsFolderAndAnExistingOneIsKept) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
+// A file of no bytes is placed without a request, so only the md5 of no
+// bytes fits it, and what an earlier version left under its name goes.
+TEST_F(DownloadFileTest, AnEmptyFileWithAnMd5IsEmptiedOrRefusedWithoutARequest) {
+  UseHosts({"a"});
+  std::filesystem::create_directories("files");
+  std::ofstream("files/stale.bin") << "an earlier version's bytes";
+  std::ofstream("files/stale.bin.cfg") << "{}";
+  std::ofstream("files/kept.bin") << "keep me";
+  engine().DownloadFile("s", "files/stale.bin", "d41d8cd98f00b204e9800998ecf8427e", 0, RecordDone,
+                        nullptr, 1, 0, 0);
+  engine().DownloadFile("k", "files/kept.bin", Md5Of("keep me"), 0, RecordDone, nullptr, 2, 0, 0);
+  ASSERT_EQ(DoneCalls().size(), 2u);
+  EXPECT_EQ(DoneCalls()[0].code, 0);
+  EXPECT_EQ(FileText("files/stale.bin"), "");
+  EXPECT_FALSE(Exists("files/stale.bin.cfg"));
+  EXPECT_EQ(DoneCalls()[1].code, -4);
+  EXPECT_EQ(DoneCalls()[1].message, "check md5 error");
+  EXPECT_EQ(FileText("files/kept.bin"), "keep me");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
 TEST_F(DownloadFileTest, RefusesATargetPathThatLeavesItsFolder) {
   UseHosts({"a"});
   engine().DownloadFile("x", "files/../../x.bin", "", 10, RecordDone, nullptr, 1, 0, 0);
