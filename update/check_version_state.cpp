@@ -11,7 +11,9 @@
 #include "core/files/file_copy.h"
 #include "core/files/launcher_files.h"
 #include "core/files/launcher_folders.h"
+#include "core/files/md5.h"
 #include "core/files/path_text.h"
+#include "core/startup/pending_updates.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/apply_list.h"
 #include "core/versions/version_file_names.h"
@@ -60,6 +62,7 @@ void CheckVersionState::Process() {
   if (result == 0) return;
   if (mode == StateMode::LauncherFiles) {
     DropRemovedSkinPackage();
+    DropPlacedHandOverFiles();
   } else {
     DropAppliedFiles();
   }
@@ -82,6 +85,24 @@ void CheckVersionState::DropAppliedFiles() {
   }
   VersionMap& update = context.versionMaps[updateKey];
   for (const std::string& name : list.fileList) update.erase(name);
+}
+
+// A web-view file or font that a hand-over already put in place is not
+// fetched again: the map committed before that hand-over could only record
+// the copy installed then.
+void CheckVersionState::DropPlacedHandOverFiles() {
+  VersionMap& update = LauncherContext::Instance().versionMaps[updateKey];
+  for (auto entry = update.begin(); entry != update.end();) {
+    const std::string& path = entry->first;
+    std::string md5;
+    int64_t size = 0;
+    if ((IsCefUpdateName(path) || IsFontUpdateName(path)) &&
+        CheckFileMd5(JoinPath(kBaseFolder, path), entry->second.md5, md5, size)) {
+      entry = update.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
 }
 
 void CheckVersionState::DropRemovedSkinPackage() {

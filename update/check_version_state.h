@@ -30,6 +30,7 @@ class CheckVersionState : public State {
  private:
   void DropAppliedFiles();
   void DropRemovedSkinPackage();
+  void DropPlacedHandOverFiles();
   void GoFetch();
   void CommitRemoteMap();
 };

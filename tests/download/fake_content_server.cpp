@@ -181,12 +181,13 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
           return false;
         }
         if (reset && offset >= body->size() / 2) return false;
-        size_t piece = std::min<size_t>(body->size() - offset, 64 * 1024);
+        // A throttled reply sends a twentieth of its rate every 50 ms, in
+        // pieces as large as that needs.
+        size_t piece = std::min<size_t>(
+            body->size() - offset,
+            faults.throttle > 0 ? static_cast<size_t>(faults.throttle / 20) + 1 : 64 * 1024);
         if (reset) piece = std::min(piece, body->size() / 2 - offset);
-        if (faults.throttle > 0) {
-          piece = std::min<size_t>(piece, static_cast<size_t>(faults.throttle / 20) + 1);
-          SleepMs(50);
-        }
+        if (faults.throttle > 0) SleepMs(50);
         if (drip) {
           // Two bytes a second: a transfer's measured speed is a whole
           // number, and at one byte a second it often reads 0.

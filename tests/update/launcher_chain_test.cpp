@@ -64,5 +64,33 @@ TEST(LauncherChainTest, UpdatesTheLauncherFilesAtStart) {
   EXPECT_FALSE(harness.window().SentOf(LM_STATE_CHANGED).empty());
 }
 
+// The map committed before a hand-over records the web-view file and font
+// as they were installed then; once the hand-over placed the new ones, the
+// next start sees them in place and fetches neither again.
+TEST(LauncherChainTest, AWebViewFileOrFontTheHandOverPlacedIsNotFetchedAgain) {
+  const FileSet served = {{"cef/libcef.so", "new web view"},
+                          {"LomaN.ttf", "new font"},
+                          {"unchanged.txt", "the same in both"}};
+  const FileSet committed = {{"cef/libcef.so", "old web view"},
+                             {"LomaN.ttf", "old font"},
+                             {"unchanged.txt", "the same in both"}};
+  FakeUpdateServers servers;
+  servers.ServeLauncher("1.0.1", served);
+  PipelineHarness harness(servers);
+  for (const auto& [name, content] : served) WriteFile(harness.LauncherFile(name), content);
+  WriteFile(harness.LauncherFile("launcher_version_map.txt"), VersionMapText("1.0.1", committed));
+
+  harness.Start();
+  ASSERT_TRUE(harness.WaitForState(StateTypeId::EnterGame));
+  for (const std::string& request : servers.Log()) {
+    EXPECT_NE(request, "cdn/cef/libcef.so");
+    EXPECT_NE(request, "cdn/LomaN.ttf");
+  }
+  EXPECT_FALSE(harness.context().cefUpdatePending.load());
+  EXPECT_FALSE(harness.context().fontUpdatePending.load());
+  EXPECT_EQ(ReadFile(harness.LauncherFile("launcher_version_map.txt")),
+            VersionMapText("1.0.1", served));
+}
+
 }  // namespace
 }  // namespace updtest
