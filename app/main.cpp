@@ -26,9 +26,9 @@
 #include "platform/quit_signals.h"
 #include "platform/window_table/user_window_table.h"
 #include "telemetry/telemetry_install.h"
+#include "ui/forms/forms_ui_host.h"
 #include "ui/kit/gtk/glib_message_pump.h"
 #include "ui/kit/gtk/gtk_window_host.h"
-#include "ui/kit/gtk/kit_ui_host.h"
 #include "ui/kit/gtk/kit_web_view.h"
 #include "update/update_pipeline_install.h"
 #ifdef LAUNCHER_TEST_PROBE_BUILT
@@ -77,8 +77,8 @@ int RunLauncher() {
     ui::SetWindowHostFactory(std::make_shared<ui::GtkWindowHost>(
         ui::GtkHostOptions{ui::WebRuntimePresent(ExecutableFolder())}));
   }
-  ui::KitUiHost kitHost;
-  context.uiHost = &kitHost;
+  ui::FormsUiHost uiHost;
+  context.uiHost = &uiHost;
 #ifdef LAUNCHER_TEST_PROBE_BUILT
   const auto probe = ui::TestProbe::StartIfEnabled();
 #endif
