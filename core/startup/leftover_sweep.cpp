@@ -12,8 +12,8 @@
 #include "core/files/path_text.h"
 #include "core/files/work_files.h"
 #include "core/settings/autostart_entry.h"
+#include "core/startup/pending_updates.h"
 #include "core/versions/version_file_names.h"
-#include "platform/font_registry.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ LeftoverPlaces DefaultLeftoverPlaces() {
   LeftoverPlaces places;
   places.launcherFolder = std::string(kBaseFolder);
   places.updateFolder = UpdateFolder();
-  places.fontFolder = UserFontFolder();
+  // Only the launcher's own font folder: the rest of the user's is theirs.
+  places.fontFolder = DefaultUpdatePlaces().fontFolder;
   places.gameFolder = NormalizeDirPath(LauncherContext::Instance().settings.Get().gamePath, false);
   places.autostartFolder = AutostartFolder();
   return places;

@@ -13,7 +13,7 @@
 struct LeftoverPlaces {
   std::string launcherFolder;
   std::string updateFolder;
-  std::string fontFolder;  // the user's font folder
+  std::string fontFolder;  // the launcher's folder in the user's font folder
   std::string gameFolder;  // empty when no game folder is set
   std::string autostartFolder;
 };
