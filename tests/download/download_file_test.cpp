@@ -412,20 +412,25 @@ TEST_F(DownloadFileTest, NeverRunsMoreThanFiveTransfersAndRefillsASlotAtOnce) {
 }
 
 TEST_F(DownloadFileTest, PauseStopsNewRequestsUntilResume) {
-  server_.SetFaults("a", {.delayMs = 300});
+  // Long enough for five transfers to start on a machine loaded by a
+  // sanitizer run before the first answer lets a sixth in.
+  server_.SetFaults("a", {.delayMs = 1500});
   UseHosts({"a"});
   for (int i = 0; i < 8; ++i) {
     const std::string name = "p" + std::to_string(i);
     server_.AddFile(name, MakeContent(1000, static_cast<uint32_t>(i)));
     Fetch(name, MakeContent(1000, static_cast<uint32_t>(i)));
   }
-  ASSERT_TRUE(RunUntil([this] { return server_.Requests().size() == 5; }));
+  ASSERT_TRUE(RunUntil([this] { return server_.Requests().size() >= 5; }));
+  ASSERT_EQ(server_.Requests().size(), 5u);
   engine().TogglePause();
   EXPECT_TRUE(engine().paused);
   ASSERT_FALSE(messages_.empty());
   EXPECT_EQ(messages_.back().message, LM_DOWNLOAD_PAUSED);
   EXPECT_EQ(messages_.back().lParam, 1);
-  RunFor(400);
+  // Past the delay: the first answers are in, and without the pause the
+  // waiting files would have started.
+  RunFor(2000);
   EXPECT_EQ(server_.Requests().size(), 5u);
   EXPECT_EQ(engine().WaitingCount(), 3u);
 
