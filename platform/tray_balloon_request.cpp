@@ -55,7 +55,68 @@ void PutField(std::vector<uint8_t>& record, size_t offset, size_t units, const s
   }
 }
 
+std::u16string GetField(const std::vector<uint8_t>& record, size_t offset, size_t units) {
+  std::u16string wide;
+  for (size_t k = 0; k + 1 < units; ++k) {
+    const auto unit =
+        static_cast<char16_t>(record[offset + 2 * k] | (record[offset + 2 * k + 1] << 8));
+    if (unit == 0) break;
+    wide.push_back(unit);
+  }
+  return wide;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+  } else {
+    out.push_back(static_cast<char>(0xf0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+  }
+}
+
 }  // namespace
+
+std::string Utf16ToUtf8(const std::u16string& wide) {
+  std::string out;
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const char16_t unit = wide[i];
+    if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < wide.size() && wide[i + 1] >= 0xdc00 &&
+        wide[i + 1] <= 0xdfff) {
+      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xd800) << 10) +
+                          (static_cast<char32_t>(wide[i + 1]) - 0xdc00));
+      ++i;
+    } else if (unit >= 0xd800 && unit <= 0xdfff) {
+      AppendUtf8(out, 0xfffd);
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return out;
+}
+
+std::optional<TrayBalloonRequest> DecodeTrayBalloonRequest(const std::vector<uint8_t>& record) {
+  if (record.size() < kTrayBalloonRequestSize) return std::nullopt;
+  TrayBalloonRequest request;
+  request.title = Utf16ToUtf8(GetField(record, kTrayBalloonTitleOffset, kTrayBalloonTitleUnits));
+  request.text = Utf16ToUtf8(GetField(record, kTrayBalloonTextOffset, kTrayBalloonTextUnits));
+  request.soundPath =
+      Utf16ToUtf8(GetField(record, kTrayBalloonSoundOffset, kTrayBalloonSoundUnits));
+  for (size_t k = 0; k < 8; ++k) {
+    request.flashWindow |= static_cast<WindowHandle>(record[kTrayBalloonFlashOffset + k])
+                           << (8 * k);
+  }
+  return request;
+}
 
 std::u16string Utf8ToUtf16(const std::string& text) {
   std::u16string wide;

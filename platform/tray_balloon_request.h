@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct TrayBalloonRequest {
 // surrogate pair, so that the terminator fits; ill-formed UTF-8 becomes
 // U+FFFD.
 std::vector<uint8_t> EncodeTrayBalloonRequest(const TrayBalloonRequest& request);
+
+// The request in a record: each text up to its first null or the end of
+// its field, at most the field less its terminator (63, 255 and 1023
+// units). Nothing when the record is shorter than kTrayBalloonRequestSize.
+std::optional<TrayBalloonRequest> DecodeTrayBalloonRequest(const std::vector<uint8_t>& record);
+
+// UTF-16 code units to UTF-8, a lone surrogate as U+FFFD.
+std::string Utf16ToUtf8(const std::u16string& wide);
 
 // UTF-8 to UTF-16 code units, ill-formed sequences as U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& text);

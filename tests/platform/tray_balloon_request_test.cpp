@@ -48,4 +48,43 @@ TEST(TrayBalloonRequestTest, IllFormedUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\xFFFD\xFFFD\xFFFD") << "encoded surrogate";
 }
 
+// What another program may hand over: fields filled to their end with no
+// terminator, a lone surrogate, a record one byte short.
+TEST(TrayBalloonRequestTest, DecodingCutsUnterminatedFieldsAndRefusesShortRecords) {
+  TrayBalloonRequest sent;
+  sent.title = "更新";
+  sent.text = "ok \xF0\x9F\x8E\xAE";
+  sent.soundPath = "/tmp/a.wav";
+  sent.flashWindow = 0x1122334455667788ULL;
+  auto record = EncodeTrayBalloonRequest(sent);
+  const auto back = DecodeTrayBalloonRequest(record);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->title, sent.title);
+  EXPECT_EQ(back->text, sent.text);
+  EXPECT_EQ(back->soundPath, sent.soundPath);
+  EXPECT_EQ(back->flashWindow, sent.flashWindow);
+
+  const auto fill = [&](size_t offset, size_t units, uint8_t unit) {
+    for (size_t k = 0; k < units; ++k) {
+      record[offset + 2 * k] = unit;
+      record[offset + 2 * k + 1] = 0;
+    }
+  };
+  fill(kTrayBalloonTitleOffset, kTrayBalloonTitleUnits, 'x');
+  fill(kTrayBalloonSoundOffset, kTrayBalloonSoundUnits, 'y');
+  record[kTrayBalloonTextOffset] = 0x00;
+  record[kTrayBalloonTextOffset + 1] = 0xdc;  // a low surrogate alone
+  record[kTrayBalloonTextOffset + 2] = 0;
+  record[kTrayBalloonTextOffset + 3] = 0;
+  const auto cut = DecodeTrayBalloonRequest(record);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->title, std::string(63, 'x'));
+  EXPECT_EQ(cut->soundPath, std::string(1023, 'y'));
+  EXPECT_EQ(cut->text, "\xEF\xBF\xBD");
+
+  record.resize(kTrayBalloonRequestSize - 1);
+  EXPECT_FALSE(DecodeTrayBalloonRequest(record).has_value());
+  EXPECT_FALSE(DecodeTrayBalloonRequest({}).has_value());
+}
+
 }  // namespace

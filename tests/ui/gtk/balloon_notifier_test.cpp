@@ -3,9 +3,11 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,183 +16,43 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "ui/gtk/fake_notification_service.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::FakeNotificationService;
 
-constexpr const char kInterface[] = R"(
-<node>
-  <interface name="org.freedesktop.Notifications">
-    <method name="Notify">
-      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
-      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
-      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
-      <arg type="u" direction="out"/>
-    </method>
-    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
-    <method name="GetServerInformation">
-      <arg type="s" direction="out"/><arg type="s" direction="out"/>
-      <arg type="s" direction="out"/><arg type="s" direction="out"/>
-    </method>
-  </interface>
-</node>)";
-
-struct Received {
-  std::string title;
-  std::string text;
-  std::string sound;
-};
-
-// A private session bus with a notification service on it that answers,
-// or takes every balloon and never answers, as a hung desktop service does.
-class FakeNotificationService {
- public:
-  explicit FakeNotificationService(bool answers) : answers_(answers) {
-    char pattern[] = "/tmp/fake_bus.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    folder_ = pattern;
-    const std::string address = "unix:path=" + folder_ + "/bus";
-    bus_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork",
-                                 "--address=" + address},
-        folder_);
-    if (!testsupport::WaitUntil([&] { return std::filesystem::exists(folder_ + "/bus"); }, 20s)) {
-      return;
-    }
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    thread_ = std::thread([this, address] { Serve(address); });
-    ready_ = testsupport::WaitUntil([&] { return owned_.load() || failed_.load(); }, 20s) &&
-             owned_.load();
-  }
-  ~FakeNotificationService() {
-    if (thread_.joinable()) {
-      stop_.store(true);
-      if (context_ != nullptr) g_main_context_wakeup(context_);
-      thread_.join();
-    }
-    bus_.reset();
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-
-  bool ready() const { return ready_; }
-  std::vector<Received> received() {
-    std::lock_guard lock(mutex_);
-    return received_;
-  }
-
- private:
-  void Serve(const std::string& address) {
-    context_ = g_main_context_new();
-    g_main_context_push_thread_default(context_);
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-    if (connection != nullptr && node != nullptr) {
-      static const GDBusInterfaceVTable vtable = {
-          +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
-            static_cast<FakeNotificationService*>(data)->Call(method, parameters, invocation);
-          },
-          nullptr,
-          nullptr,
-          {}};
-      g_dbus_connection_register_object(connection, "/org/freedesktop/Notifications",
-                                        node->interfaces[0], &vtable, this, nullptr, nullptr);
-      GVariant* owned = g_dbus_connection_call_sync(
-          connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 4u), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-      if (owned != nullptr) g_variant_unref(owned);
-      (owned != nullptr ? owned_ : failed_).store(true);
-    } else {
-      failed_.store(true);
-    }
-    while (!stop_.load()) g_main_context_iteration(context_, TRUE);
-    // The held calls go unanswered to the end, then are dropped with the bus.
-    {
-      std::lock_guard lock(mutex_);
-      for (GDBusMethodInvocation* call : held_) {
-        g_dbus_method_invocation_return_dbus_error(call, "org.test.Gone", "gone");
-      }
-      held_.clear();
-    }
-    if (node != nullptr) g_dbus_node_info_unref(node);
-    if (connection != nullptr) {
-      g_dbus_connection_close_sync(connection, nullptr, nullptr);
-      g_object_unref(connection);
-    }
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
-  }
-
-  void Call(const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation) {
-    const std::string name = method;
-    if (name == "GetCapabilities") {
-      const gchar* caps[] = {"body", "sound", nullptr};
-      g_dbus_method_invocation_return_value(invocation,
-                                            g_variant_new("(^as)", const_cast<gchar**>(caps)));
-    } else if (name == "GetServerInformation") {
-      g_dbus_method_invocation_return_value(invocation,
-                                            g_variant_new("(ssss)", "fake", "tests", "1.0", "1.2"));
-    } else if (name == "Notify") {
-      const gchar* title = nullptr;
-      const gchar* text = nullptr;
-      GVariant* hints = nullptr;
-      g_variant_get_child(parameters, 3, "&s", &title);
-      g_variant_get_child(parameters, 4, "&s", &text);
-      g_variant_get_child(parameters, 6, "@a{sv}", &hints);
-      Received got{title, text, ""};
-      const gchar* sound = nullptr;
-      if (g_variant_lookup(hints, "sound-file", "&s", &sound)) got.sound = sound;
-      g_variant_unref(hints);
-      std::lock_guard lock(mutex_);
-      received_.push_back(got);
-      if (answers_) {
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 7u));
-      } else {
-        held_.push_back(invocation);
-      }
-    }
-  }
-
-  const bool answers_;
-  std::string folder_;
-  std::unique_ptr<testsupport::ChildProcess> bus_;
-  std::thread thread_;
-  GMainContext* context_ = nullptr;
-  std::atomic<bool> owned_{false};
-  std::atomic<bool> failed_{false};
-  std::atomic<bool> stop_{false};
-  bool ready_ = false;
-  std::mutex mutex_;
-  std::vector<Received> received_;
-  std::vector<GDBusMethodInvocation*> held_;
-};
-
-#define REQUIRE_BUS(service)                                                         \
-  do {                                                                               \
-    if (access("/usr/bin/dbus-daemon", X_OK) != 0) GTEST_SKIP() << "no dbus-daemon"; \
-    ASSERT_TRUE((service).ready()) << "the fake notification service did not start"; \
-  } while (false)
-
-TEST(BalloonNotifier, DeliversTitleTextAndSoundToTheService) {
+// The sound path comes from another program: only a regular file named
+// whole reaches the service; a pipe, a device, a folder, a relative or a
+// missing path leave the balloon without its sound.
+TEST(BalloonNotifier, DeliversTitleTextAndOnlyARegularSoundFile) {
   FakeNotificationService service(true);
   REQUIRE_BUS(service);
+  char pattern[] = "/tmp/balloon_sound.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::string sound = folder + "/ding.wav";
+  const std::string pipe = folder + "/pipe";
+  {
+    std::FILE* file = std::fopen(sound.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
   ui::BalloonNotifier notifier("launcher-tests");
-  EXPECT_TRUE(notifier.Show("Update", "The game is ready", "/tmp/ding.wav"));
-  EXPECT_TRUE(notifier.Show("Second", "No sound"));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return service.received().size() == 2; }, 30s));
+  const std::vector<std::string> paths = {
+      sound, "", pipe, "/dev/zero", folder, "ding.wav", folder + "/missing.wav"};
+  for (const std::string& path : paths) EXPECT_TRUE(notifier.Show("Update", "Ready", path));
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return service.received().size() == paths.size(); }, 30s));
   const auto got = service.received();
   EXPECT_EQ(got[0].title, "Update");
-  EXPECT_EQ(got[0].text, "The game is ready");
-  EXPECT_EQ(got[0].sound, "/tmp/ding.wav");
-  EXPECT_EQ(got[1].title, "Second");
-  EXPECT_EQ(got[1].sound, "");
+  EXPECT_EQ(got[0].text, "Ready");
+  EXPECT_EQ(got[0].sound, sound);
+  for (size_t k = 1; k < paths.size(); ++k) EXPECT_EQ(got[k].sound, "") << paths[k];
+  std::filesystem::remove_all(folder);
 }
 
 // A service that takes the call and never answers holds the sender's

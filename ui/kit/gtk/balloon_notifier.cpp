@@ -1,6 +1,7 @@
 #include "ui/kit/gtk/balloon_notifier.h"
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -50,12 +51,21 @@ GDBusConnection* OpenSessionBus() {
   return bus;
 }
 
+// The sound path comes from another program: only a regular file, named
+// whole, goes to the service (never a pipe or a device it would read for
+// ever). Checked here, off the UI thread, as a stat can hang on a dead mount.
+bool IsPlayableSoundFile(const std::string& path) {
+  struct stat facts {};
+  return !path.empty() && path.front() == '/' && stat(path.c_str(), &facts) == 0 &&
+         S_ISREG(facts.st_mode);
+}
+
 // The desktop notification service's Notify call.
 void SendOne(GDBusConnection* bus, const std::string& appName, const Balloon& balloon) {
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   // The service plays the file in place of its own sound.
-  if (!balloon.soundPath.empty()) {
+  if (IsPlayableSoundFile(balloon.soundPath)) {
     g_variant_builder_add(&hints, "{sv}", "sound-file",
                           g_variant_new_string(balloon.soundPath.c_str()));
   }

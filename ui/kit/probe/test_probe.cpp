@@ -14,6 +14,7 @@
 #include "ui/kit/box.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/native_window.h"
+#include "ui/kit/tray_actions.h"
 #include "ui/kit/window.h"
 
 namespace ui {
@@ -108,6 +109,19 @@ Json::Value Run(const Json::Value& request) {
     // Tells which host the windows get: the screen's, or the headless one's.
     reply["workArea"] = RectValue(GetWindowHostFactory().WorkArea());
     return reply;
+  }
+  if (op == "tray") {
+    const TrayActions& tray = PublishedTrayActions();
+    const std::string action = request.get("action", "").asString();
+    if (action == "doubleclick" && tray.doubleClick) {
+      tray.doubleClick();
+      return reply;
+    }
+    if (action == "command" && tray.chooseMenuItem) {
+      if (!tray.chooseMenuItem(request.get("id", 0).asUInt())) return Failure("no such menu item");
+      return reply;
+    }
+    return Failure("no tray icon for \"" + action + "\"");
   }
   Window* window = WindowOf(request);
   if (window == nullptr) return Failure("no such kit window");

@@ -33,6 +33,8 @@ class TestProbe {
   //   {"op": "type", "window": CLASS, "control": NAME, "text": TEXT}
   //   {"op": "key", "window": CLASS, "control": NAME, "key": KEY}
   //   {"op": "windows"}                      the kit windows and the host's work area
+  //   {"op": "tray", "action": "doubleclick"}          the tray icon's double click
+  //   {"op": "tray", "action": "command", "id": ID}    a tray menu item
   // An empty or missing CLASS is the newest kit window; the control of a
   // key may be left out (the focused one takes it). KEY: Escape, Return,
   // Space, Tab, Left, Right, Up, Down, Backspace, Delete, Home, End.
