@@ -47,8 +47,8 @@ TrayIcon::TrayIcon(TrayOwnerMessage toOwner, TrayBalloonSink balloons)
     icon_->SetCommandHandler([this](uint32_t id) { OnMenuCommand(id); });
   }
   const LanguageStrings& strings = LanguageStrings::GetInstance();
-  AddMenuItem(LM_SHOW_WINDOW, strings.GetString("STRING_NOTIFYTRAY_OPEN"));
-  AddMenuItem(LM_EXIT, strings.GetString("STRING_NOTIFYTRAY_EXIT"));
+  AddMenuItem(LM_SHOW_WINDOW, strings.GetString(kMenuTextIds[0]));
+  AddMenuItem(LM_EXIT, strings.GetString(kMenuTextIds[1]));
   PublishTrayActions(
       {[this] { OnDoubleClick(); }, [this](uint32_t id) { return OnMenuCommand(id); }});
 }

@@ -6,11 +6,13 @@
 // window handles itself. UI thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -27,6 +29,10 @@ using TrayBalloonSink =
 
 class TrayIcon {
  public:
+  // The open and the exit item's language keys.
+  static constexpr std::array<std::string_view, 2> kMenuTextIds = {"STRING_NOTIFYTRAY_OPEN",
+                                                                   "STRING_NOTIFYTRAY_EXIT"};
+
   // The menu texts are read from the language table now, once. Without a
   // display there is no icon (menu and double click come only through
   // the published tray actions); balloons go to the desktop's notification

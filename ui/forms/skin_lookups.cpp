@@ -1,0 +1,31 @@
+#include "ui/forms/skin_lookups.h"
+
+#include "ui/forms/tray/tray_icon.h"
+#include "ui/forms/views/news_tabs.h"
+#include "ui/forms/views/scroll_page.h"
+
+namespace ui {
+
+namespace {
+
+template <typename View>
+SkinLookup LookupOf() {
+  return {View::kSkinFile, {View::kControlNames.begin(), View::kControlNames.end()}};
+}
+
+}  // namespace
+
+std::vector<SkinLookup> FormSkinLookups() {
+  return {
+      LookupOf<ScrollPage>(), LookupOf<ScrollDot>(),    LookupOf<TabLabel>(),
+      LookupOf<NewsItem>(),   {TabPage::kSkinFile, {}},
+  };
+}
+
+std::vector<std::string_view> FormTextIds() {
+  std::vector<std::string_view> ids;
+  ids.insert(ids.end(), TrayIcon::kMenuTextIds.begin(), TrayIcon::kMenuTextIds.end());
+  return ids;
+}
+
+}  // namespace ui
