@@ -1,6 +1,7 @@
 #include "ui/forms/tray/tray_icon.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <string>
 #include <tuple>
@@ -8,6 +9,8 @@
 
 #include "core/context/window_messages.h"
 #include "core/language/language_strings.h"
+#include "core/skin/builtin_package.h"
+#include "core/skin/resource_store.h"
 #include "platform/tray_balloon_request.h"
 #include "ui/gtk/xvfb_session.h"
 #include "ui/kit/gtk/tray_status_icon.h"
@@ -27,10 +30,15 @@ struct Balloon {
 class TrayIconTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(OpenZip(BuiltinPackage()));
+    SetResourcePath("resources/themes/default/");
     LanguageStrings::GetInstance().LoadFromMemory(
         "STRING_NOTIFYTRAY_OPEN = Open launcher\nSTRING_NOTIFYTRAY_EXIT = Exit\n");
   }
-  void TearDown() override { LanguageStrings::GetInstance().Clear(); }
+  void TearDown() override {
+    LanguageStrings::GetInstance().Clear();
+    CloseResZip();
+  }
 
   std::unique_ptr<ui::TrayIcon> MakeIcon() {
     return std::make_unique<ui::TrayIcon>(
@@ -108,7 +116,11 @@ TEST_F(TrayIconTest, TheStatusIconOnADisplayCarriesTheMenu) {
   status->DoubleClick();
   status->ChooseMenuItem(LM_EXIT);
   EXPECT_EQ(sent_, (std::vector<Sent>{{LM_SHOW_WINDOW, 2, 0}, {LM_EXIT, 0, 0}}));
-  EXPECT_TRUE(ui::InstallWindowIcons());
+  // Every size of the theme's icon, for every window.
+  ASSERT_TRUE(ui::InstallWindowIcons());
+  GList* icons = gtk_window_get_default_icon_list();
+  EXPECT_EQ(g_list_length(icons), 7u);
+  g_list_free(icons);
 }
 
 }  // namespace
