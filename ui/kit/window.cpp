@@ -151,6 +151,13 @@ bool Window::Create(Window* owner, const std::string& windowName, WindowKind kin
   }
   SetBounds({0, 0, size.cx, size.cy});
   LayoutIfNeeded();
+  // The kit's standard minimise button, for every window whose skin has one.
+  if (Control* minimize = FindControl(kMinimizeButtonName)) {
+    minimize->AttachClick(ToWeakCallback([this](const EventArgs&) {
+      Minimize();
+      return true;
+    }));
+  }
   InitWindow();
   if (!alive.expired()) LayoutIfNeeded();
   return !alive.expired();

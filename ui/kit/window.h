@@ -28,6 +28,9 @@ enum class WindowKind {
   Popup,     // borderless, leaves its owner enabled
 };
 
+// A button of this name in a skin minimises its window.
+inline constexpr char kMinimizeButtonName[] = "minbtn";
+
 inline constexpr nbase::TimeDelta kCloseDestroyDelay = nbase::TimeDelta::FromMicroseconds(300000);
 
 class Window : public nbase::SupportWeakCallback {

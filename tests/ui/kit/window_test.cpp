@@ -183,5 +183,17 @@ TEST_F(WindowTest, AWindowWithoutItsSkinIsNotCreated) {
   delete missing;
 }
 
+TEST_F(WindowTest, TheSkinsMinimizeButtonMinimizesItsWindow) {
+  auto* window = new TestWindow("Mini", "main", "minimize.xml");
+  ASSERT_TRUE(window->Create(nullptr, "Mini"));
+  window->ShowWindow();
+  const ui::Rect button = window->FindControl(ui::kMinimizeButtonName)->GetPos();
+  const ui::Point center{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  window->MouseMove(center);
+  window->ButtonDown(center, ui::MouseButton::Left);
+  window->ButtonUp(center, ui::MouseButton::Left);
+  EXPECT_TRUE(window->IsMinimized());
+}
+
 }  // namespace
 }  // namespace kittest
