@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "core/context/window_messages.h"
+#include "ui/forms/main/main_form.h"
+#include "ui/forms/main/main_window_endpoint.h"
+
 namespace ui {
 
 bool FormsUiHost::SendToWindow(WindowHandle window, uint32_t message, uintptr_t wParam,
@@ -21,10 +25,34 @@ bool FormsUiHost::ReloadSkinPackage() { return kit_.ReloadSkinPackage(); }
 
 bool FormsUiHost::StartKit(const std::string& languageCode) { return kit_.StartKit(languageCode); }
 
-void FormsUiHost::Start() {}
+MainForm* FormsUiHost::mainForm() const { return mainFormAlive_.expired() ? nullptr : mainForm_; }
 
-void FormsUiHost::Shutdown() { kit_.Shutdown(); }
+void FormsUiHost::Start() {
+  auto* form = new MainForm();
+  mainForm_ = form;
+  mainFormAlive_ = form->GetWeakFlag();
+  // A form that fails Create is not the kit's yet.
+  if (!form->Create(nullptr, kMainWindowClass)) {
+    if (!mainFormAlive_.expired()) delete form;
+    mainForm_ = nullptr;
+    return;
+  }
+  form->CenterWindow();
+  form->ShowMain();
+}
 
-bool FormsUiHost::RequestQuit() { return false; }
+void FormsUiHost::Shutdown() {
+  delete mainForm();
+  mainForm_ = nullptr;
+  kit_.Shutdown();
+}
+
+bool FormsUiHost::RequestQuit() {
+  MainForm* form = mainForm();
+  if (form == nullptr) return false;
+  // An exit already under way ends the loop by itself.
+  if (!form->IsClosing()) form->SendMessage(LM_EXIT, 0, 0);
+  return true;
+}
 
 }  // namespace ui

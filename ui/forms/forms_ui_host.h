@@ -3,12 +3,16 @@
 // main window and the dialogs are the forms'. UI thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "base/support_weak_callback.h"
 #include "core/context/context_services.h"
 #include "ui/kit/gtk/kit_ui_host.h"
 
 namespace ui {
+
+class MainForm;
 
 class FormsUiHost final : public UiHost {
  public:
@@ -18,12 +22,20 @@ class FormsUiHost final : public UiHost {
   bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) override;
   bool ReloadSkinPackage() override;
   bool StartKit(const std::string& languageCode) override;
+  // Creates, centres and shows the main window.
   void Start() override;
+  // A main window still there (the loop ended without its close) goes
+  // first, then the kit.
   void Shutdown() override;
+  // The main window's exit; false without one.
   bool RequestQuit() override;
+
+  MainForm* mainForm() const;
 
  private:
   KitUiHost kit_;
+  MainForm* mainForm_ = nullptr;  // the kit owns it
+  std::weak_ptr<const nbase::WeakFlag> mainFormAlive_;
 };
 
 }  // namespace ui

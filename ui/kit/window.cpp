@@ -504,7 +504,7 @@ const std::vector<Window*>& KitWindowList() { return List(); }
 Window* FindKitWindow(WindowHandle handle) {
   if (handle == kNoWindow) return nullptr;
   for (Window* window : List()) {
-    if (window->GetHandle() == handle) return window;
+    if (window->GetHandle() == handle || window->GetTableHandle() == handle) return window;
   }
   return nullptr;
 }

@@ -98,6 +98,10 @@ class Window : public nbase::SupportWeakCallback {
 
   // --- Identity and controls ---
   WindowHandle GetHandle() const;
+  // The handle under which other processes know the window (its window-
+  // table handle), when it has one; FindKitWindow finds it by either.
+  WindowHandle GetTableHandle() const { return tableHandle_; }
+  void SetTableHandle(WindowHandle handle) { tableHandle_ = handle; }
   NativeWindow* GetNative() const { return native_.get(); }
   const std::string& GetWindowName() const { return windowName_; }
   Box* GetRoot() const { return root_.get(); }
@@ -204,12 +208,14 @@ class Window : public nbase::SupportWeakCallback {
   bool needLayout_ = true;
   int closeCode_ = 0;
   int disablers_ = 0;
+  WindowHandle tableHandle_ = kNoWindow;
   uint8_t windowAlpha_ = 255;
 };
 
 // The live kit windows in the order they were attached to their handles.
 const std::vector<Window*>& KitWindowList();
-// The kit window of a handle, or the first of a class; null when none.
+// The kit window of a handle (its own or its table handle), or the first
+// of a class; null when none.
 Window* FindKitWindow(WindowHandle handle);
 Window* FindKitWindowByClass(std::string_view className);
 

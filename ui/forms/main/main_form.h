@@ -1,0 +1,78 @@
+// The launcher's main window: the title bar, the campaign titles, the slots
+// of the views it hosts, the close flow, and the window procedure that the
+// launcher's threads, the tray and other processes reach. It is the window
+// table's "Launcher" window, marked "_ZEB_LAUNCHER_TW" with its own handle;
+// its close ends thread 0's loop and with it the program. Made with new:
+// the kit owns it once Create has run. Thread 0.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/kit/window.h"
+
+struct WindowMessage;
+
+namespace ui {
+
+class Button;
+class Control;
+class HBox;
+class Label;
+class MainWindowEndpoint;
+class TabBox;
+
+class MainForm final : public Window {
+ public:
+  MainForm();
+  ~MainForm() override;
+
+  std::string GetWindowClassName() const override;
+  std::string GetSkinFolder() override { return "main"; }
+  std::string GetSkinFile() override { return "skin.xml"; }
+  void InitWindow() override;
+  intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  bool OnSysCommand(uintptr_t command) override;
+  // The teardown, then the kit's close; the loop ends once the window is gone.
+  void Close(int code = 0) override;
+  void OnFinalMessage() override;
+
+  // Shows (restoring a minimised window) or hides, with the window table's
+  // visibility in step.
+  void ShowMain();
+  void HideMain();
+
+  // The close button and the system close.
+  void ConfirmClose();
+  void AskCloseAction();
+  void RefreshTitles();
+  void RefreshCommunityLinks();
+  void ApplyPendingLanguage();
+
+  // A message from another process through the window table.
+  intptr_t HandleTableMessage(const WindowMessage& message);
+
+ private:
+  intptr_t HandleGameLink(uint32_t message, intptr_t lParam);
+  void RegisterGameWindow(WindowHandle window);
+  void OnCommunityLinkClick(Control* sender);
+
+  std::unique_ptr<MainWindowEndpoint> endpoint_;
+  Button* closeButton_ = nullptr;
+  Label* titleLabel_ = nullptr;
+  Label* versionLabel_ = nullptr;
+  Label* titleMainLabel_ = nullptr;
+  Label* titleSubLabel_ = nullptr;
+  TabBox* assetTabs_ = nullptr;
+  Button* mainButton_ = nullptr;
+  TabBox* preDlcTabs_ = nullptr;
+  HBox* linkBar_ = nullptr;
+  // The process whose message is being handled; this process's own for
+  // messages from its threads.
+  pid_t senderPid_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,17 @@
+// Whether the update machine is at work, from the current state's
+// published snapshot: any step of the launcher's own chain, or a game-chain
+// step from the prepare to the apply. Idle otherwise (no state, or the
+// game chain's enter-game or exception state). Any thread.
+#pragma once
+
+#include "core/context/launcher_context.h"
+
+namespace ui {
+
+inline bool IsUpdateMachineBusy(const StateSnapshot& state) {
+  if (!state.present) return false;
+  if (state.mode == StateMode::LauncherFiles) return true;
+  return state.typeId >= StateTypeId::Prepare && state.typeId <= StateTypeId::ApplyUpdate;
+}
+
+}  // namespace ui
