@@ -26,7 +26,7 @@ TEST(LauncherOnDisplay, ThreadZeroAnswersTheProbeOnTheScreensHostOrHeadless) {
     std::vector<int> workArea;
   };
   const Case cases[] = {
-      {"on the test display", true, {0, 0, 1024, 768}},
+      {"on the test display", true, {0, 0, 1600, 900}},
       {"without a display", false, {0, 0, 1920, 1040}},
   };
   for (const Case& c : cases) {

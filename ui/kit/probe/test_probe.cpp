@@ -80,6 +80,7 @@ Json::Value WindowEntry(Window& window) {
   entry["handle"] = Json::UInt64(window.GetHandle());
   entry["visible"] = window.IsVisible();
   entry["enabled"] = window.IsEnabled();
+  entry["bounds"] = RectValue(window.GetBounds());
   return entry;
 }
 
