@@ -65,6 +65,12 @@ void PreDownloadState::Enter(State* /*previous*/) {
   SetView(PREDLC_VIEW_DOWNLOAD, 0);
 }
 
+PublishedPreDownloadStep& PublishedPreDownloadStep::operator=(PreDownloadStep next) {
+  value_ = next;
+  LauncherContext::Instance().preDownloadStep = static_cast<int32_t>(next);
+  return *this;
+}
+
 void PreDownloadState::SetStep(PreDownloadStep next) {
   step = next;
   result = static_cast<int32_t>(next);

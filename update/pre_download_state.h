@@ -28,6 +28,18 @@ inline constexpr int PREDLC_VIEW_BEFORE = 1;
 inline constexpr int PREDLC_VIEW_DOWNLOAD = 2;
 inline constexpr int PREDLC_VIEW_FINISH = 3;
 
+// The machine's step, also published in the context (preDownloadStep) for
+// the UI thread, which never reads the machine itself.
+class PublishedPreDownloadStep {
+ public:
+  PublishedPreDownloadStep& operator=(PreDownloadStep next);
+  PreDownloadStep load() const { return value_.load(); }
+  operator PreDownloadStep() const { return value_.load(); }
+
+ private:
+  std::atomic<PreDownloadStep> value_{PreDownloadStep::None};
+};
+
 class PreDownloadState : public State {
  public:
   PreDownloadState() = default;  // of the game files; clears errorShown
@@ -51,7 +63,7 @@ class PreDownloadState : public State {
   void CheckDownloadsDone();
   void Finish();
 
-  std::atomic<PreDownloadStep> step{PreDownloadStep::None};
+  PublishedPreDownloadStep step;
   int32_t pendingFiles = 0;
   bool hasWork = false;
 

@@ -157,6 +157,9 @@ class LauncherContext {
   std::unique_ptr<State> preDownloadState;  // worker only
   PublishedState currentStateView;
   PublishedState preDownloadStateView;
+  // The pre-download machine's step (its PreDownloadStep), 0 without one;
+  // the worker writes it, the UI reads it beside preDownloadStateView.
+  std::atomic<int32_t> preDownloadStep{0};
   std::map<std::string, VersionMap> versionMaps;  // worker only
   std::map<std::string, std::string> fileRenameMap;
   bool stateMachineStarted = false;  // worker only

@@ -30,5 +30,6 @@ void LauncherContext::ChangeState(std::unique_ptr<State> next) {
 
 void LauncherContext::SetPreDownloadState(std::unique_ptr<State> state) {
   preDownloadState = std::move(state);
+  if (!preDownloadState) preDownloadStep = 0;
   preDownloadStateView.Publish(preDownloadState.get());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "apply_fixture.h"
 #include "core/context/window_messages.h"
@@ -122,6 +123,25 @@ TEST_F(PreDownloadTest, FetchesTheNextVersionIntoItsFolderByMd5) {
   }
   EXPECT_EQ(GameStates(), (std::vector<intptr_t>{PREDLC_STATE_DOWNLOADING, PREDLC_STATE_FINISHED,
                                                  PREDLC_STATE_DOWNLOADING, PREDLC_STATE_FINISHED}));
+}
+
+TEST_F(PreDownloadTest, TheUiSeesTheStepWithoutTouchingTheMachine) {
+  OnWorker([] {
+    LauncherContext& context = LauncherContext::Instance();
+    context.SetPreDownloadState(std::make_unique<PreDownloadState>());
+    context.PreDownloadStateSlot()->Enter(nullptr);
+    return 0;
+  });
+  std::set<int32_t> seen;
+  ASSERT_TRUE(RunWorkerUntil([&] {
+    seen.insert(context().preDownloadStep.load());
+    return context().PreDownloadStateSlot() == nullptr;
+  }));
+  EXPECT_TRUE(seen.count(static_cast<int32_t>(PreDownloadStep::Query)));
+  EXPECT_TRUE(seen.count(static_cast<int32_t>(PreDownloadStep::Download)));
+  // The machine has gone: no step.
+  EXPECT_EQ(context().preDownloadStep.load(), 0);
+  EXPECT_FALSE(context().preDownloadStateView.Read().present);
 }
 
 TEST_F(PreDownloadTest, RunsThatFetchNothing) {
