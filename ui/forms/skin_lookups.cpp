@@ -1,5 +1,6 @@
 #include "ui/forms/skin_lookups.h"
 
+#include "ui/forms/main/main_form.h"
 #include "ui/forms/tray/tray_icon.h"
 #include "ui/forms/views/news_tabs.h"
 #include "ui/forms/views/scroll_page.h"
@@ -17,14 +18,15 @@ SkinLookup LookupOf() {
 
 std::vector<SkinLookup> FormSkinLookups() {
   return {
-      LookupOf<ScrollPage>(), LookupOf<ScrollDot>(),    LookupOf<TabLabel>(),
-      LookupOf<NewsItem>(),   {TabPage::kSkinFile, {}},
+      LookupOf<MainForm>(), LookupOf<ScrollPage>(), LookupOf<ScrollDot>(),
+      LookupOf<TabLabel>(), LookupOf<NewsItem>(),   {TabPage::kSkinFile, {}},
   };
 }
 
 std::vector<std::string_view> FormTextIds() {
   std::vector<std::string_view> ids;
   ids.insert(ids.end(), TrayIcon::kMenuTextIds.begin(), TrayIcon::kMenuTextIds.end());
+  for (const std::string_view id : MainForm::kTextIds) ids.push_back(id);
   return ids;
 }
 

@@ -1,7 +1,7 @@
 // The main window of the real launcher on the test display: its size,
 // title and slots, its place in the window table, a second launcher that
-// brings it back from hiding, its exit, and the game link with the fake
-// game.
+// brings it back from hiding, the tray icon's double click and exit, its
+// exit, and the game link with the fake game.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -96,6 +96,33 @@ TEST(MainWindow, AppearsTitledAndMarkedAndComesBackForASecondLauncher) {
   EXPECT_EQ(WindowClient(screen, {"post", "launcher", std::to_string(LM_EXIT), "0", "0"}), 0);
   EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
   EXPECT_FALSE(screen.table().IsWindow(window));
+}
+
+TEST(MainWindow, TrayDoubleClickShowsTheHiddenWindowAndItsExitItemEndsTheProgram) {
+  REQUIRE_XVFB();
+  LauncherOnScreen screen("main_window_tray");
+  const WindowHandle window = screen.Start();
+  ASSERT_NE(window, kNoWindow);
+  screen.table().SendMessage(window, LM_HIDE_WINDOW, 0, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !screen.table().IsVisible(window); }, 10s));
+
+  Json::Value request;
+  request["op"] = "tray";
+  request["action"] = "doubleclick";
+  const auto shown = screen.probe().Ask(request);
+  ASSERT_TRUE(shown && (*shown)["ok"].asBool());
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const auto entry = screen.MainWindowEntry();
+        return screen.table().IsVisible(window) && entry && (*entry)["visible"].asBool();
+      },
+      10s));
+
+  request["action"] = "command";
+  request["id"] = LM_EXIT;
+  const auto exited = screen.probe().Ask(request);
+  ASSERT_TRUE(exited && (*exited)["ok"].asBool());
+  EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
 }
 
 // The messages a window got from the launcher, by id.

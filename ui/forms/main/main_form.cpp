@@ -19,6 +19,7 @@
 #include "ui/forms/main/language_reload_task.h"
 #include "ui/forms/main/main_window_endpoint.h"
 #include "ui/forms/main/update_machine_phase.h"
+#include "ui/forms/tray/tray_icon.h"
 #include "ui/kit/box.h"
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
@@ -50,6 +51,7 @@ MainForm::~MainForm() = default;
 std::string MainForm::GetWindowClassName() const { return kMainWindowClass; }
 
 void MainForm::InitWindow() {
+  InstallWindowIcons();
   closeButton_ = FindControlAs<Button>("btn_close");
   if (closeButton_ != nullptr) {
     closeButton_->AttachClick(ToWeakCallback([this](const EventArgs&) {
@@ -89,6 +91,11 @@ void MainForm::InitWindow() {
   } else {
     Context().SetMainWindow(GetHandle());
   }
+
+  trayIcon_ = std::make_unique<TrayIcon>(
+      ToWeakCallback([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        SendMessage(message, wParam, lParam);
+      }));
 }
 
 void MainForm::ShowMain() {
@@ -205,6 +212,7 @@ void MainForm::Close(int code) {
   preDlcTabs_ = nullptr;
   if (linkBar_ != nullptr) linkBar_->RemoveAll();
   linkBar_ = nullptr;
+  trayIcon_.reset();
   // Out of the window table: no process finds or reaches the window now.
   endpoint_.reset();
   SetTableHandle(kNoWindow);
@@ -229,6 +237,9 @@ intptr_t MainForm::HandleTableMessage(const WindowMessage& message) {
     case kCloseWindowMessage:
       CloseRequest();
       return 0;
+    case kCopyDataMessage:
+      // A balloon another program of this user asks for.
+      return trayIcon_ ? trayIcon_->ShowBalloon(message.lParam, message.data) : 0;
     default:
       break;
   }

@@ -8,9 +8,11 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ui/kit/window.h"
 
@@ -24,9 +26,26 @@ class HBox;
 class Label;
 class MainWindowEndpoint;
 class TabBox;
+class TrayIcon;
 
 class MainForm final : public Window {
  public:
+  static constexpr std::string_view kSkinFile = "main/skin.xml";
+  // What InitWindow looks up in the skin.
+  static constexpr std::array<std::string_view, 11> kControlNames = {
+      "btn_close",  "wnd_title",  "text_version", "text_title_main", "text_title_sub", "btn_game",
+      "tab_assets", "tab_predlc", "webview",      "jump_links",      "btn_settings"};
+  // The language keys the window's code sets or asks boxes with.
+  static constexpr std::array<std::string_view, 9> kTextIds = {"STRING_GAME_TITLE",
+                                                               "STRING_START_GAME",
+                                                               "STRING_NOTICE",
+                                                               "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD",
+                                                               "STRING_CANCEL",
+                                                               "STRING_CONFIRM",
+                                                               "STRING_SHUT_OPTION_NOTICE",
+                                                               "STRING_SHUT_OPTION_TRAYICON",
+                                                               "STRING_SHUT_OPTION_EXIT"};
+
   MainForm();
   ~MainForm() override;
 
@@ -70,6 +89,7 @@ class MainForm final : public Window {
   Button* mainButton_ = nullptr;
   TabBox* preDlcTabs_ = nullptr;
   HBox* linkBar_ = nullptr;
+  std::unique_ptr<TrayIcon> trayIcon_;
   // The process whose message is being handled; this process's own for
   // messages from its threads.
   pid_t senderPid_ = 0;
