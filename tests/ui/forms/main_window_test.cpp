@@ -15,6 +15,7 @@
 #include "e2e/fake_game_record.h"
 #include "platform/window_table/window_host.h"
 #include "ui/forms/launcher_on_screen.h"
+#include "ui/gtk/fake_notification_service.h"
 
 namespace formstest {
 namespace {
@@ -98,11 +99,20 @@ TEST(MainWindow, AppearsTitledAndMarkedAndComesBackForASecondLauncher) {
   EXPECT_FALSE(screen.table().IsWindow(window));
 }
 
-TEST(MainWindow, TrayDoubleClickShowsTheHiddenWindowAndItsExitItemEndsTheProgram) {
+TEST(MainWindow, TrayShowsTheHiddenWindowCarriesBalloonsAndItsExitItemEndsTheProgram) {
   REQUIRE_XVFB();
+  testsupport::FakeNotificationService service(true);
+  REQUIRE_BUS(service);
   LauncherOnScreen screen("main_window_tray");
   const WindowHandle window = screen.Start();
   ASSERT_NE(window, kNoWindow);
+
+  // A balloon record from the window-table client reaches the desktop's
+  // notification service through the launcher's tray icon.
+  EXPECT_EQ(WindowClient(screen, {"balloon", "launcher", "更新完成", "The game is ready"}), 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !service.received().empty(); }, 20s));
+  EXPECT_EQ(service.received()[0].title, "更新完成");
+  EXPECT_EQ(service.received()[0].text, "The game is ready");
   screen.table().SendMessage(window, LM_HIDE_WINDOW, 0, 0);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !screen.table().IsVisible(window); }, 10s));
 
