@@ -49,8 +49,8 @@ class UiHost {
   // A direct call on the window's handler; false when no such window lives.
   virtual bool SendToWindow(WindowHandle window, uint32_t message, uintptr_t wParam,
                             intptr_t lParam) = 0;
-  // Shows the box under its (resolved) parent; false when it cannot be shown,
-  // in which case the callback never runs.
+  // Shows the box under its (resolved) parent; false when it cannot be shown
+  // (the host keeps no callback then, and the context answers it with 0).
   virtual bool ShowMsgBox(MsgBoxRequest request) = 0;
   virtual bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) = 0;
   // After the skin package was reopened: the kit reloads its resources and

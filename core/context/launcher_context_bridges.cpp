@@ -1,5 +1,6 @@
 // The bridges between the UI thread and the worker: messages to the main
 // window and the game, check and pre-download starters, dialog requests.
+#include <memory>
 #include <utility>
 
 #include "base/thread_registry.h"
@@ -149,9 +150,27 @@ void LauncherContext::PostMsgBoxRequest(MsgBoxRequest request) {
 void LauncherContext::ShowMsgBoxOnUi(MsgBoxRequest request) {
   const bool setsOpen = request.setsMsgBoxOpen;
   if (request.parent == kNoWindow) request.parent = mainWindow.load();
+  // A box that cannot be shown still answers its caller (0, as a close
+  // would), so nobody waits for ever; the box answers at most once.
+  auto callback = std::make_shared<std::function<void(int)>>(std::move(request.callback));
+  if (*callback) {
+    request.callback = [callback](int answer) {
+      auto once = std::move(*callback);
+      *callback = nullptr;
+      if (once) once(answer);
+    };
+  }
   const bool shown =
       request.parent != kNoWindow && uiHost != nullptr && uiHost->ShowMsgBox(std::move(request));
-  if (!shown && setsOpen) msgBoxOpen.Close();
+  if (shown) return;
+  if (setsOpen) msgBoxOpen.Close();
+  if (*callback) {
+    nbase::PostTaskToThread(kUiThread, [callback] {
+      auto once = std::move(*callback);
+      *callback = nullptr;
+      if (once) once(0);
+    });
+  }
 }
 
 void LauncherContext::ShowOptionsBoxAsync(const std::string& titleKey, const std::string& groupName,

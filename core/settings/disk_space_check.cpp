@@ -7,7 +7,7 @@
 #include "core/files/volume_info.h"
 #include "core/language/language_lookup.h"
 #include "core/language/text_format.h"
-#include "core/text/utf16_length.h"
+#include "core/text/size_text.h"
 
 namespace {
 
@@ -16,20 +16,6 @@ std::optional<uint64_t> AvailableBytes(const std::string& path) {
   uint64_t available = 0;
   if (!GetDiskSpace(path, total, available)) return std::nullopt;
   return available;
-}
-
-// Cut at a code point boundary, so no character is split.
-std::string CapUtf16(std::string text, size_t limit) {
-  if (Utf16Length(text) <= limit) return text;
-  size_t keep = 0;
-  for (size_t i = 1; i <= text.size(); ++i) {
-    const bool boundary = i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    if (!boundary) continue;
-    if (Utf16Length(std::string_view(text).substr(0, i)) > limit) break;
-    keep = i;
-  }
-  text.resize(keep);
-  return text;
 }
 
 bool ConfirmBothDrives(const std::string& gamePath, const std::string& firstText,
@@ -71,17 +57,18 @@ bool LauncherContext::CheckDiskSpace(std::function<void(int)> callback) {
   const std::string pattern = LanguageText("STRING_ERROR_NEED_DISKSPACE_R");
   const std::string gameDrive = DriveOfPath(gamePath);
   const std::string launcherDrive = DriveOfPath(ExecutableFolder());
+  const std::string required = FormatSizeText(kRequiredFreeBytes);
   const std::string gameText =
-      FillNamedPlaceholders(pattern, {{"{p1}", gameDrive}, {"{p2}", kRequiredSizeText}});
+      FillNamedPlaceholders(pattern, {{"{p1}", gameDrive}, {"{p2}", required}});
   const std::string launcherText =
-      FillNamedPlaceholders(pattern, {{"{p1}", launcherDrive}, {"{p2}", kRequiredSizeText}});
+      FillNamedPlaceholders(pattern, {{"{p1}", launcherDrive}, {"{p2}", required}});
   return ConfirmBothDrives(gamePath, gameText, launcherText, "STRING_CANCEL",
                            "STRING_DOWNLOAD_CONTINUE", callback);
 }
 
 bool LauncherContext::CheckInstallDiskSpace(std::function<void(int)> callback) {
-  const std::string text =
-      CapUtf16(FormatLanguageText(LanguageText("STRING_ERROR_NEED_DISKSPACE"), {kRequiredSizeText}),
-               kDiskSpaceTextLimit);
+  // The whole text, however long the language file made it.
+  const std::string text = FormatLanguageText(LanguageText("STRING_ERROR_NEED_DISKSPACE"),
+                                              {FormatSizeText(kRequiredFreeBytes)});
   return ConfirmBothDrives(settings.Get().gamePath, text, text, "", "STRING_CONFIRM", callback);
 }

@@ -9,10 +9,6 @@
 #include <string>
 
 inline constexpr uint64_t kRequiredFreeBytes = 4294967296;  // 4 GiB
-// The size text of 4 GiB as the interface writes sizes ("%5.2fG" of 4.0).
-inline constexpr const char kRequiredSizeText[] = " 4.00G";
-// A formatted disk-space text is capped like the text buffer it fills.
-inline constexpr size_t kDiskSpaceTextLimit = 259;
 
 // Bytes available to the user on the file system holding a path; nothing
 // when that cannot be found out.

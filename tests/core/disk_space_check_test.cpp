@@ -142,16 +142,17 @@ TEST_F(DiskSpaceCheck, InstallCheckFormatsItsTextAndOffersOnlyConfirm) {
   EXPECT_EQ(host_.shown[0].yesButton.key, "STRING_CONFIRM");
 }
 
-TEST_F(DiskSpaceCheck, InstallTextIsCappedWithoutSplittingACharacter) {
-  // 258 times U+4E2D (1 UTF-16 unit each), then U+1F600 (2 units), then the size text.
+TEST_F(DiskSpaceCheck, ALongInstallTextIsShownWhole) {
+  // Far past the 260 units of a fixed text buffer, with a character of two
+  // UTF-16 units where such a buffer would end.
   installPattern_.clear();
   for (int i = 0; i < 258; ++i) installPattern_ += "\xE4\xB8\xAD";
-  installPattern_ += "\xF0\x9F\x98\x80%ls";
+  installPattern_ += "\xF0\x9F\x98\x80 %ls, %n%x";
   gameFree_ = 3 * kGiB;
   EXPECT_FALSE(Context().CheckInstallDiskSpace([](int) {}));
   ASSERT_EQ(Shown().size(), 1u);
-  // The 259th unit is the first half of U+1F600, so the cut comes before it.
-  EXPECT_EQ(host_.shown[0].content.literal, installPattern_.substr(0, 258 * 3));
+  EXPECT_EQ(host_.shown[0].content.literal,
+            installPattern_.substr(0, 258 * 3) + "\xF0\x9F\x98\x80  4.00G, %n%x");
 }
 
 }  // namespace

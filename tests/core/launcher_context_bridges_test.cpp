@@ -143,16 +143,17 @@ TEST_F(BridgesTest, PreDownloadStartsOnceAndStopsThroughItsExit) {
 }
 
 TEST_F(BridgesTest, MessageBoxFlagIsSetAtOnceAndClearedWhenTheRequestIsDropped) {
-  bool called = false;
+  std::vector<int> answers;
   context().ShowMsgBoxAsync(
       kNoWindow, "STRING_TITLE", "STRING_TEXT", "", "STRING_CONFIRM",
-      [&called](int) { called = true; }, false);
+      [&answers](int answer) { answers.push_back(answer); }, false);
   EXPECT_TRUE(context().msgBoxOpen.load());
   EXPECT_TRUE(context().msgBoxShown.load());
-  RunUi();  // no main window: dropped
+  RunUi();  // no main window: dropped, and its caller hears 0
+  RunUi();
   EXPECT_FALSE(context().msgBoxOpen.load());
   EXPECT_TRUE(ui_.boxes.empty());
-  EXPECT_FALSE(called);
+  EXPECT_EQ(answers, std::vector<int>{0});
 
   context().mainWindow = 3;
   context().ShowMsgBoxAsync(kNoWindow, "STRING_TITLE", "STRING_TEXT", "STRING_NO", "STRING_YES",
@@ -165,10 +166,16 @@ TEST_F(BridgesTest, MessageBoxFlagIsSetAtOnceAndClearedWhenTheRequestIsDropped) 
   EXPECT_TRUE(ui_.boxes[0].swapButtons);
   EXPECT_TRUE(context().msgBoxOpen.load());  // the box clears it when it closes
 
-  // A box that cannot be shown takes back only its own count.
+  // A box that cannot be shown takes back only its own count and answers
+  // 0, once: a host that kept the callback after refusing cannot answer again.
   ui_.acceptBoxes = false;
-  context().ShowMsgBoxAsync(kNoWindow, "T", "X", "", "", nullptr, false);
+  context().ShowMsgBoxAsync(
+      kNoWindow, "T", "X", "", "", [&answers](int answer) { answers.push_back(answer); }, false);
   RunUi();
+  ASSERT_EQ(ui_.boxes.size(), 2u);
+  ui_.boxes[1].callback(1);
+  RunUi();
+  EXPECT_EQ(answers, (std::vector<int>{0, 0}));
   EXPECT_TRUE(context().msgBoxOpen.load());  // the shown box is still open
   context().msgBoxOpen.Close();
   EXPECT_FALSE(context().msgBoxOpen.load());

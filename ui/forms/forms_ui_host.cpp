@@ -3,8 +3,11 @@
 #include <utility>
 
 #include "core/context/window_messages.h"
+#include "ui/forms/boxes/msg_box.h"
+#include "ui/forms/boxes/options_box.h"
 #include "ui/forms/main/main_form.h"
 #include "ui/forms/main/main_window_endpoint.h"
+#include "ui/kit/window.h"
 
 namespace ui {
 
@@ -13,12 +16,32 @@ bool FormsUiHost::SendToWindow(WindowHandle window, uint32_t message, uintptr_t 
   return kit_.SendToWindow(window, message, wParam, lParam);
 }
 
-// The boxes come with their forms; until then a request is refused, and
-// the context answers its caller.
-bool FormsUiHost::ShowMsgBox(MsgBoxRequest request) { return kit_.ShowMsgBox(std::move(request)); }
+bool FormsUiHost::ShowMsgBox(MsgBoxRequest request) {
+  Window* owner = FindKitWindow(request.parent);
+  if (owner == nullptr) return false;
+  auto* box = new MsgBox();
+  box->SetTitle(std::move(request.title));
+  box->SetContent(std::move(request.content));
+  box->SetDetail(std::move(request.detail));
+  box->SetButtonTexts(std::move(request.noButton), std::move(request.yesButton));
+  box->SetCountsAsOpen(request.setsMsgBoxOpen);
+  if (!box->ShowModal(owner, std::move(request.callback), request.swapButtons)) {
+    delete box;
+    return false;
+  }
+  return true;
+}
 
 bool FormsUiHost::ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) {
-  return kit_.ShowOptionsBox(parent, std::move(request));
+  Window* owner = FindKitWindow(parent);
+  if (owner == nullptr) return false;
+  auto* box = new OptionsBox();
+  box->SetRequest(request);
+  if (!box->ShowModal(owner, std::move(request.callback))) {
+    delete box;
+    return false;
+  }
+  return true;
 }
 
 bool FormsUiHost::ReloadSkinPackage() { return kit_.ReloadSkinPackage(); }
