@@ -151,13 +151,13 @@ void LauncherContext::ShowMsgBoxOnUi(MsgBoxRequest request) {
   const bool setsOpen = request.setsMsgBoxOpen;
   if (request.parent == kNoWindow) request.parent = mainWindow.load();
   // A box that cannot be shown still answers its caller (0, as a close
-  // would), so nobody waits for ever; the box answers at most once.
+  // would), so nobody waits for ever; unless the host answered it already.
   auto callback = std::make_shared<std::function<void(int)>>(std::move(request.callback));
+  auto answered = std::make_shared<bool>(false);
   if (*callback) {
-    request.callback = [callback](int answer) {
-      auto once = std::move(*callback);
-      *callback = nullptr;
-      if (once) once(answer);
+    request.callback = [callback, answered](int answer) {
+      *answered = true;
+      (*callback)(answer);
     };
   }
   const bool shown =
@@ -165,10 +165,8 @@ void LauncherContext::ShowMsgBoxOnUi(MsgBoxRequest request) {
   if (shown) return;
   if (setsOpen) msgBoxOpen.Close();
   if (*callback) {
-    nbase::PostTaskToThread(kUiThread, [callback] {
-      auto once = std::move(*callback);
-      *callback = nullptr;
-      if (once) once(0);
+    nbase::PostTaskToThread(kUiThread, [callback, answered] {
+      if (!*answered) (*callback)(0);
     });
   }
 }

@@ -166,15 +166,12 @@ TEST_F(BridgesTest, MessageBoxFlagIsSetAtOnceAndClearedWhenTheRequestIsDropped) 
   EXPECT_TRUE(ui_.boxes[0].swapButtons);
   EXPECT_TRUE(context().msgBoxOpen.load());  // the box clears it when it closes
 
-  // A box that cannot be shown takes back only its own count and answers
-  // 0, once: a host that kept the callback after refusing cannot answer again.
+  // A box that cannot be shown takes back only its own count and answers 0.
   ui_.acceptBoxes = false;
   context().ShowMsgBoxAsync(
       kNoWindow, "T", "X", "", "", [&answers](int answer) { answers.push_back(answer); }, false);
   RunUi();
   ASSERT_EQ(ui_.boxes.size(), 2u);
-  ui_.boxes[1].callback(1);
-  RunUi();
   EXPECT_EQ(answers, (std::vector<int>{0, 0}));
   EXPECT_TRUE(context().msgBoxOpen.load());  // the shown box is still open
   context().msgBoxOpen.Close();

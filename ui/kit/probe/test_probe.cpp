@@ -134,6 +134,11 @@ Json::Value Run(const Json::Value& request) {
   }
   if (!window->IsEnabled()) return Failure("the window is disabled");
   std::string error;
+  if (op == "close") {
+    // The frame's close button, as the window manager delivers it.
+    window->CloseRequest();
+    return reply;
+  }
   if (op == "click") {
     Control* control = ReachableControl(*window, request, error);
     if (control == nullptr) return Failure(error);

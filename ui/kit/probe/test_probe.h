@@ -32,13 +32,15 @@ class TestProbe {
   //   {"op": "click", "window": CLASS, "control": NAME}  a left click at its centre
   //   {"op": "type", "window": CLASS, "control": NAME, "text": TEXT}
   //   {"op": "key", "window": CLASS, "control": NAME, "key": KEY}
+  //   {"op": "close", "window": CLASS}       the frame's close button
   //   {"op": "windows"}                      the kit windows and the host's work area
   //   {"op": "tray", "action": "doubleclick"}          the tray icon's double click
   //   {"op": "tray", "action": "command", "id": ID}    a tray menu item
   // An empty or missing CLASS is the newest kit window; the control of a
   // key may be left out (the focused one takes it). KEY: Escape, Return,
   // Space, Tab, Left, Right, Up, Down, Backspace, Delete, Home, End.
-  // Every reply has "ok" and, when it is false, "error".
+  // A window entry holds its class, name, handle, visible, enabled and
+  // bounds. Every reply has "ok" and, when it is false, "error".
   static std::string Answer(const std::string& request);
 
  private:
