@@ -1,5 +1,7 @@
 #include "ui/forms/skin_lookups.h"
 
+#include "ui/forms/boxes/msg_box.h"
+#include "ui/forms/boxes/options_box.h"
 #include "ui/forms/main/main_form.h"
 #include "ui/forms/tray/tray_icon.h"
 #include "ui/forms/views/news_tabs.h"
@@ -18,8 +20,8 @@ SkinLookup LookupOf() {
 
 std::vector<SkinLookup> FormSkinLookups() {
   return {
-      LookupOf<MainForm>(), LookupOf<ScrollPage>(), LookupOf<ScrollDot>(),
-      LookupOf<TabLabel>(), LookupOf<NewsItem>(),   {TabPage::kSkinFile, {}},
+      LookupOf<MainForm>(), LookupOf<ScrollPage>(),   LookupOf<ScrollDot>(), LookupOf<TabLabel>(),
+      LookupOf<NewsItem>(), {TabPage::kSkinFile, {}}, LookupOf<MsgBox>(),    LookupOf<OptionsBox>(),
   };
 }
 

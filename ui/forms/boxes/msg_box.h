@@ -4,8 +4,10 @@
 // Made with new; the kit deletes it after its window is gone. UI thread.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/context/context_services.h"
 #include "ui/kit/window.h"
@@ -17,6 +19,9 @@ class Button;
 class MsgBox final : public Window {
  public:
   inline static constexpr char kClassName[] = "MsgBox";
+  static constexpr std::string_view kSkinFile = "msgbox/skin.xml";
+  static constexpr std::array<std::string_view, 6> kControlNames = {"card",   "title",   "content",
+                                                                    "detail", "btn_yes", "btn_no"};
 
   void SetTitle(MsgBoxText text) { title_ = std::move(text); }
   void SetContent(MsgBoxText text) { content_ = std::move(text); }

@@ -5,8 +5,10 @@
 // Made with new; the kit deletes it after its window is gone. UI thread.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/context/context_services.h"
@@ -17,6 +19,9 @@ namespace ui {
 class OptionsBox final : public Window {
  public:
   inline static constexpr char kClassName[] = "OptionsBox";
+  static constexpr std::string_view kSkinFile = "optionsbox/skin.xml";
+  static constexpr std::array<std::string_view, 3> kControlNames = {"content", "option_vlist",
+                                                                    "btn_ok"};
 
   // Texts are language keys, as the context asks for them.
   void SetRequest(const OptionsBoxRequest& request);
