@@ -1,6 +1,7 @@
 // The boxes on the GTK host under Xvfb, over a stand-in owner: a real
 // click answers the message box, the probe's Escape and the frame's close
-// answer 0, and the options box confirms the option clicked on screen.
+// answer 0, the options box confirms the option clicked on screen, and the
+// folder chooser answers its caller only while the caller lives.
 // Screenshots go to the build folder as artefacts.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -14,6 +15,7 @@
 #include "core/fonts/kit_font_faces.h"
 #include "core/startup/thread_ids.h"
 #include "core/text/json_text.h"
+#include "ui/forms/boxes/folder_dialog.h"
 #include "ui/forms/boxes/msg_box.h"
 #include "ui/forms/boxes/options_box.h"
 #include "ui/forms/forms_ui_host.h"
@@ -187,6 +189,51 @@ TEST_F(BoxesOnScreenTest, TheOptionsBoxConfirmsTheOptionClickedOnScreen) {
     ASSERT_TRUE(gtktest::PumpUntil([] { return ui::KitWindowList().size() == 1; }));
     owner->Close();
     ASSERT_TRUE(gtktest::PumpUntil([] { return ui::KitWindowList().empty(); }));
+  });
+}
+
+TEST_F(BoxesOnScreenTest, TheFolderChooserAnswersOnceAndOnlyWhileItsCallerLives) {
+  OnUiThread([] {
+    ScreenOwner* owner = OpenOwner();
+    ASSERT_NE(owner, nullptr);
+    struct Answer {
+      int ok;
+      std::string path;
+    };
+    std::vector<Answer> answers;
+    auto record = [&answers](int ok, const std::string& path) { answers.push_back({ok, path}); };
+    const std::string picked = gtktest::XvfbSession::ScratchFolder() + "/picked folder";
+    const std::string pickedRequest = [&] {
+      Json::Value request;
+      request["op"] = "folder";
+      request["path"] = picked;
+      return JsonToCompactText(request);
+    }();
+    EXPECT_FALSE(Probe(pickedRequest)) << "answered a chooser that is not open";
+
+    ASSERT_TRUE(ui::ShowFolderDialog(owner, record));
+    gtktest::PumpFor(200ms);
+    ASSERT_TRUE(Probe(pickedRequest));
+    ASSERT_TRUE(gtktest::PumpUntil([&] { return !answers.empty(); }));
+    ASSERT_TRUE(ui::ShowFolderDialog(owner, record));
+    gtktest::PumpFor(200ms);
+    ASSERT_TRUE(Probe(R"({"op": "folder", "cancel": true})"));
+    ASSERT_TRUE(gtktest::PumpUntil([&] { return answers.size() == 2; }));
+    gtktest::PumpFor(100ms);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].ok, 1);
+    EXPECT_EQ(answers[0].path, picked);
+    EXPECT_EQ(answers[1].ok, 0);
+    EXPECT_EQ(answers[1].path, "");
+
+    // The caller goes first: the chooser goes with it and nobody is answered.
+    ASSERT_TRUE(ui::ShowFolderDialog(owner, record));
+    gtktest::PumpFor(200ms);
+    owner->Close();
+    ASSERT_TRUE(gtktest::PumpUntil([] { return ui::KitWindowList().empty(); }));
+    gtktest::PumpFor(200ms);
+    EXPECT_FALSE(Probe(pickedRequest)) << "the chooser outlived its caller";
+    EXPECT_EQ(answers.size(), 2u);
   });
 }
 

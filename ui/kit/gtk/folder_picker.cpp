@@ -2,15 +2,24 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/thread_registry.h"
 #include "core/language/language_strings.h"
 #include "core/startup/thread_ids.h"
+#include "ui/kit/folder_picker_answer.h"
 
 namespace ui {
 
 namespace {
+
+// The choosers still waiting for an answer, oldest first.
+std::vector<FolderPicker*>& OpenPickers() {
+  static std::vector<FolderPicker*> pickers;
+  return pickers;
+}
 
 std::string TextOr(const char* key, const char* fallback) {
   std::string text = LanguageStrings::GetInstance().GetString(key);
@@ -56,10 +65,19 @@ FolderPicker::FolderPicker(GtkWindow* parent, const std::string& title, Callback
                    }),
                    this);
   gtk_widget_show(dialog_);
+  OpenPickers().push_back(this);
+  PublishFolderPickerAnswer([](int ok, const std::string& path) {
+    if (OpenPickers().empty()) return false;
+    OpenPickers().back()->Answer(ok, path);
+    return true;
+  });
 }
 
 void FolderPicker::Answer(int ok, std::string path) {
   if (dialog_ == nullptr) return;
+  auto& open = OpenPickers();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  if (open.empty()) PublishFolderPickerAnswer(nullptr);
   GtkWidget* dialog = std::exchange(dialog_, nullptr);
   g_signal_handlers_disconnect_by_data(dialog, this);
   gtk_widget_destroy(dialog);

@@ -13,6 +13,7 @@
 #include "platform/window_table/window_table_messages.h"
 #include "ui/kit/box.h"
 #include "ui/kit/check_box.h"
+#include "ui/kit/folder_picker_answer.h"
 #include "ui/kit/native_window.h"
 #include "ui/kit/tray_actions.h"
 #include "ui/kit/window.h"
@@ -123,6 +124,15 @@ Json::Value Run(const Json::Value& request) {
       return reply;
     }
     return Failure("no tray icon for \"" + action + "\"");
+  }
+  if (op == "folder") {
+    const FolderPickerAnswer& answer = PublishedFolderPickerAnswer();
+    const bool cancel = request.get("cancel", false).asBool();
+    const std::string path = request.get("path", "").asString();
+    if (!answer || !answer(cancel ? 0 : 1, cancel ? std::string() : path)) {
+      return Failure("no folder chooser is open");
+    }
+    return reply;
   }
   Window* window = WindowOf(request);
   if (window == nullptr) return Failure("no such kit window");

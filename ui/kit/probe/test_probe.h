@@ -36,6 +36,8 @@ class TestProbe {
   //   {"op": "windows"}                      the kit windows and the host's work area
   //   {"op": "tray", "action": "doubleclick"}          the tray icon's double click
   //   {"op": "tray", "action": "command", "id": ID}    a tray menu item
+  //   {"op": "folder", "path": PATH} or {"op": "folder", "cancel": true}
+  //                                          answers the open folder chooser
   // An empty or missing CLASS is the newest kit window; the control of a
   // key may be left out (the focused one takes it). KEY: Escape, Return,
   // Space, Tab, Left, Right, Up, Down, Backspace, Delete, Home, End.
