@@ -15,8 +15,8 @@ class KitUiHost final : public UiHost {
  public:
   bool SendToWindow(WindowHandle window, uint32_t message, uintptr_t wParam,
                     intptr_t lParam) override;
-  // The message box and options box forms come later; until then nothing
-  // is shown and the callbacks never run.
+  // The kit alone has no boxes (the forms' host shows them): a request is
+  // refused, and the context answers a message box's caller with 0.
   bool ShowMsgBox(MsgBoxRequest request) override;
   bool ShowOptionsBox(WindowHandle parent, OptionsBoxRequest request) override;
   bool ReloadSkinPackage() override;
