@@ -6,30 +6,63 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/manual_loop.h"
 #include "base/thread_registry.h"
 #include "core/fonts/kit_font_faces.h"
 #include "core/startup/thread_ids.h"
 #include "core/text/json_text.h"
+#include "ui/kit/list.h"
 #include "ui/kit/paint/painter.h"
+#include "ui/kit/progress.h"
+#include "ui/kit/tab_box.h"
 #include "ui/kit/ui_kit.h"
 #include "ui/kit/window.h"
 
 namespace {
+
+class WheelCounter final : public ui::Control {
+ public:
+  explicit WheelCounter(std::vector<int>& deltas) : deltas_(deltas) {}
+  bool OnMouseWheel(ui::Point, int delta) override {
+    deltas_.push_back(delta);
+    return true;
+  }
+
+ private:
+  std::vector<int>& deltas_;
+};
 
 class ProbedWindow final : public ui::Window {
  public:
   std::string GetWindowClassName() const override { return "Probed"; }
   std::string GetSkinFolder() override { return "gtk_fixture"; }
   std::string GetSkinFile() override { return "skin.xml"; }
+  std::unique_ptr<ui::Control> CreateControl(const std::string& element) override {
+    if (element != "WheelCounter") return nullptr;
+    return std::make_unique<WheelCounter>(wheel);
+  }
   void InitWindow() override {
     FindControl("btn_go")->AttachClick([this](const ui::EventArgs&) {
       ++clicks;
       return true;
     });
+    ui::Control* go = FindControl("btn_go");
+    go->AttachEvent(ui::EventType::MouseEnter, [this](const ui::EventArgs&) {
+      hover.push_back("enter");
+      return true;
+    });
+    go->AttachEvent(ui::EventType::MouseLeave, [this](const ui::EventArgs&) {
+      hover.push_back("leave");
+      return true;
+    });
   }
   int clicks = 0;
+  std::vector<int> wheel;
+  std::vector<std::string> hover;
 };
 
 class TestProbeTest : public ::testing::Test {
@@ -84,6 +117,46 @@ TEST_F(TestProbeTest, ClicksAndTypesThroughTheWindowsInput) {
   EXPECT_EQ(window_->FindControl("edit_name")->GetText(), "hello");
   EXPECT_TRUE(Ask(R"({"op": "key", "control": "edit_name", "key": "Backspace"})")["ok"].asBool());
   EXPECT_EQ(window_->FindControl("edit_name")->GetText(), "hell");
+}
+
+TEST_F(TestProbeTest, ReadsProgressValuesAndSelectedIndexes) {
+  auto* root = window_->GetRoot();
+  auto progress = std::make_unique<ui::Progress>();
+  progress->SetName("bar");
+  progress->SetValue(42.5);
+  auto tabs = std::make_unique<ui::TabBox>();
+  tabs->SetName("tabs");
+  auto list = std::make_unique<ui::ListBox>();
+  list->SetName("list");
+  for (int i = 0; i < 3; ++i) {
+    tabs->Add(std::make_unique<ui::Box>());
+    list->Add(std::make_unique<ui::ListContainerElement>());
+  }
+  ui::TabBox* tabsRaw = tabs.get();
+  ui::ListBox* listRaw = list.get();
+  root->Add(std::move(progress));
+  root->Add(std::move(tabs));
+  root->Add(std::move(list));
+  tabsRaw->SelectItem(2, true);
+  listRaw->SelectItem(1, true);
+  const Json::Value reply = Ask(R"({"op": "list"})");
+  std::map<std::string, Json::Value> byName;
+  for (const Json::Value& entry : reply["controls"]) byName[entry["name"].asString()] = entry;
+  EXPECT_DOUBLE_EQ(byName["bar"]["value"].asDouble(), 42.5);
+  EXPECT_EQ(byName["tabs"]["selectedIndex"].asInt(), 2);
+  EXPECT_EQ(byName["list"]["selectedIndex"].asInt(), 1);
+  EXPECT_FALSE(byName["btn_go"].isMember("selectedIndex"));
+}
+
+TEST_F(TestProbeTest, HoversLeavesAndTurnsTheWheelOverAControl) {
+  EXPECT_TRUE(Ask(R"({"op": "hover", "control": "btn_go"})")["ok"].asBool());
+  EXPECT_EQ(window_->GetHot(), window_->FindControl("btn_go"));
+  EXPECT_TRUE(Ask(R"({"op": "leave"})")["ok"].asBool());
+  EXPECT_EQ(window_->hover, (std::vector<std::string>{"enter", "leave"}));
+  EXPECT_TRUE(Ask(R"({"op": "wheel", "control": "wheel", "delta": -240})")["ok"].asBool());
+  EXPECT_TRUE(Ask(R"({"op": "wheel", "control": "wheel"})")["ok"].asBool());
+  EXPECT_EQ(window_->wheel, (std::vector<int>{-240, 120}));
+  EXPECT_FALSE(Ask(R"({"op": "wheel", "control": "nothing"})")["ok"].asBool());
 }
 
 TEST_F(TestProbeTest, RefusesWhatAPlayerCouldNotDo) {

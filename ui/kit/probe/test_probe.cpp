@@ -14,7 +14,10 @@
 #include "ui/kit/box.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/folder_picker_answer.h"
+#include "ui/kit/list.h"
 #include "ui/kit/native_window.h"
+#include "ui/kit/progress.h"
+#include "ui/kit/tab_box.h"
 #include "ui/kit/tray_actions.h"
 #include "ui/kit/window.h"
 
@@ -68,6 +71,14 @@ void ListControls(Control* control, Json::Value& out) {
   const auto* checkable = dynamic_cast<const CheckBox*>(control);
   entry["selected"] = checkable != nullptr && checkable->IsSelected();
   entry["pos"] = RectValue(control->GetPos());
+  if (const auto* progress = dynamic_cast<const Progress*>(control)) {
+    entry["value"] = progress->GetValue();
+  }
+  if (const auto* tabs = dynamic_cast<const TabBox*>(control)) {
+    entry["selectedIndex"] = tabs->GetCurSel();
+  } else if (const auto* list = dynamic_cast<const ListBox*>(control)) {
+    entry["selectedIndex"] = list->GetCurSel();
+  }
   out.append(entry);
   if (auto* box = dynamic_cast<Box*>(control)) {
     for (const auto& item : box->Items()) ListControls(item.get(), out);
@@ -158,6 +169,19 @@ Json::Value Run(const Json::Value& request) {
     window->MouseMove(center);
     window->ButtonDown(center, MouseButton::Left);
     window->ButtonUp(center, MouseButton::Left);
+    return reply;
+  }
+  if (op == "hover" || op == "wheel") {
+    Control* control = ReachableControl(*window, request, error);
+    if (control == nullptr) return Failure(error);
+    const Rect& pos = control->GetPos();
+    const Point center{(pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2};
+    window->MouseMove(center);
+    if (op == "wheel") window->MouseWheel(center, request.get("delta", 120).asInt());
+    return reply;
+  }
+  if (op == "leave") {
+    window->MouseLeave();
     return reply;
   }
   if (op == "type") {

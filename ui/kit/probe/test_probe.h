@@ -32,6 +32,10 @@ class TestProbe {
   //   {"op": "click", "window": CLASS, "control": NAME}  a left click at its centre
   //   {"op": "type", "window": CLASS, "control": NAME, "text": TEXT}
   //   {"op": "key", "window": CLASS, "control": NAME, "key": KEY}
+  //   {"op": "hover", "window": CLASS, "control": NAME}  the pointer over its centre
+  //   {"op": "leave", "window": CLASS}       the pointer out of the window
+  //   {"op": "wheel", "window": CLASS, "control": NAME, "delta": D}
+  //                                          the wheel over it (120 a notch up)
   //   {"op": "close", "window": CLASS}       the frame's close button
   //   {"op": "windows"}                      the kit windows and the host's work area
   //   {"op": "tray", "action": "doubleclick"}          the tray icon's double click
@@ -42,7 +46,8 @@ class TestProbe {
   // key may be left out (the focused one takes it). KEY: Escape, Return,
   // Space, Tab, Left, Right, Up, Down, Backspace, Delete, Home, End.
   // A window entry holds its class, name, handle, visible, enabled and
-  // bounds. Every reply has "ok" and, when it is false, "error".
+  // bounds; a control's also its value (progress bars) and selectedIndex
+  // (tab boxes and lists). Every reply has "ok" and, when it is false, "error".
   static std::string Answer(const std::string& request);
 
  private:
