@@ -2,6 +2,8 @@
 // log in a file, and a launcher folder's settings that point at it.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,8 @@ class DemoService {
     return count;
   }
   std::string Log() const { return ReadAll(root_ / "server.log"); }
+  // A stopped service takes connections and answers nothing.
+  void Stop(bool stop) { server_->Signal(stop ? SIGSTOP : SIGCONT); }
   // The launcher folder's setting.json, every address at this service.
   void WriteSettings(const fs::path& launcherFolder) const {
     fs::create_directories(launcherFolder / "save");
