@@ -1,6 +1,7 @@
 #include "ui/forms/forms_ui_host.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/context/window_messages.h"
 #include "ui/forms/boxes/msg_box.h"
@@ -67,6 +68,10 @@ void FormsUiHost::Start() {
 void FormsUiHost::Shutdown() {
   delete mainForm();
   mainForm_ = nullptr;
+  // A box still open when the loop ended (over the main window at exit)
+  // never reaches its delayed destroy; the newest first, before its owner.
+  const std::vector<Window*> open = KitWindowList();
+  for (auto window = open.rbegin(); window != open.rend(); ++window) delete *window;
   kit_.Shutdown();
 }
 
