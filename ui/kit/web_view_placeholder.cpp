@@ -26,6 +26,14 @@ void WebViewPlaceholder::SetPos(const Rect& pos) {
   if (moved) Notify();
 }
 
+void WebViewPlaceholder::NotifyLoadEnd() {
+  if (loadEnd_) loadEnd_();
+}
+
+void WebViewPlaceholder::NotifyOpenLink(const std::string& url) {
+  if (openLink_) openLink_(url);
+}
+
 void WebViewPlaceholder::Notify() {
   if (observer_) observer_(*this);
 }

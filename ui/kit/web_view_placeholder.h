@@ -22,6 +22,16 @@ class WebViewPlaceholder : public Control {
   using Observer = std::function<void(WebViewPlaceholder&)>;
   void SetObserver(Observer observer);
 
+  // The page's own events, told by the host's view: a load has ended
+  // (well or not), and the page asked to open an http(s) address in the
+  // browser.
+  using LoadEndHandler = std::function<void()>;
+  using OpenLinkHandler = std::function<void(const std::string& url)>;
+  void SetLoadEndHandler(LoadEndHandler handler) { loadEnd_ = std::move(handler); }
+  void SetOpenLinkHandler(OpenLinkHandler handler) { openLink_ = std::move(handler); }
+  void NotifyLoadEnd();
+  void NotifyOpenLink(const std::string& url);
+
   void SetAttribute(const std::string& name, const std::string& value) override;
   void SetPos(const Rect& pos) override;
   void OnVisibilityChanged() override { Notify(); }
@@ -30,6 +40,8 @@ class WebViewPlaceholder : public Control {
   void Notify();
   std::string url_;
   Observer observer_;
+  LoadEndHandler loadEnd_;
+  OpenLinkHandler openLink_;
 };
 
 }  // namespace ui

@@ -12,11 +12,13 @@
 #include "core/context/window_messages.h"
 #include "core/language/language_strings.h"
 #include "core/startup/thread_ids.h"
+#include "platform/link_opener.h"
 #include "platform/window_table/window_directory.h"
 #include "platform/window_table/window_host.h"
 #include "platform/window_table/window_table_messages.h"
 #include "telemetry/telemetry_posters.h"
 #include "ui/forms/main/language_reload_task.h"
+#include "ui/forms/main/main_page_address.h"
 #include "ui/forms/main/main_window_endpoint.h"
 #include "ui/forms/main/update_machine_phase.h"
 #include "ui/forms/tray/tray_icon.h"
@@ -24,6 +26,7 @@
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
 #include "ui/kit/tab_box.h"
+#include "ui/kit/web_view_placeholder.h"
 #include "update/patch/patch_abort_flag.h"
 
 namespace ui {
@@ -74,9 +77,6 @@ void MainForm::InitWindow() {
   }
   preDlcTabs_ = FindControlAs<TabBox>("tab_predlc");
 
-  // No page address is known before the first gate reply.
-  if (Control* web = FindControl("webview")) web->SetVisible(false);
-
   linkBar_ = FindControlAs<HBox>("jump_links");
   RefreshCommunityLinks();
 
@@ -96,6 +96,36 @@ void MainForm::InitWindow() {
       ToWeakCallback([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
         SendMessage(message, wParam, lParam);
       }));
+  InitWebView();
+}
+
+void MainForm::InitWebView() {
+  webView_ = FindControlAs<WebViewPlaceholder>("webview");
+  if (webView_ == nullptr) return;
+  // Hidden until a page has loaded, so the player never sees a blank or
+  // half-drawn page; without the web runtime no load ever ends.
+  webView_->SetVisible(false);
+  webView_->SetLoadEndHandler(ToWeakCallback([this] {
+    if (webView_ != nullptr && !webView_->GetUrl().empty()) webView_->SetVisible(true);
+  }));
+  webView_->SetOpenLinkHandler(ToWeakCallback([this](const std::string& url) {
+    if (Context().mainWindow != kNoWindow) OpenLink(url);
+  }));
+  LoadWebPage();
+}
+
+void MainForm::LoadWebPage() {
+  if (webView_ == nullptr) return;
+  LauncherContext& context = Context();
+  const MainPageAddress page =
+      BuildMainPageAddress(context.overrides.activityUrl, context.activityAddr.Get(),
+                           context.settings.Get().languageCode);
+  if (page.url.empty()) {
+    webView_->SetVisible(false);
+    webView_->SetUrl(std::string());
+    return;
+  }
+  webView_->SetUrl(page.url);
 }
 
 void MainForm::ShowMain() {
@@ -212,6 +242,11 @@ void MainForm::Close(int code) {
   preDlcTabs_ = nullptr;
   if (linkBar_ != nullptr) linkBar_->RemoveAll();
   linkBar_ = nullptr;
+  if (webView_ != nullptr) {
+    webView_->SetLoadEndHandler(nullptr);
+    webView_->SetOpenLinkHandler(nullptr);
+  }
+  webView_ = nullptr;
   trayIcon_.reset();
   // Out of the window table: no process finds or reaches the window now.
   endpoint_.reset();
@@ -279,6 +314,10 @@ intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     case LM_RELOAD_UI:
       RefreshTitles();
       RefreshCommunityLinks();
+      LoadWebPage();
+      return 0;
+    case LM_REFRESH_CONTENT:
+      LoadWebPage();
       return 0;
     case LM_TOP_WINDOW:
       ApplyPendingLanguage();

@@ -27,6 +27,7 @@ class Label;
 class MainWindowEndpoint;
 class TabBox;
 class TrayIcon;
+class WebViewPlaceholder;
 
 class MainForm final : public Window {
  public:
@@ -69,6 +70,8 @@ class MainForm final : public Window {
   void AskCloseAction();
   void RefreshTitles();
   void RefreshCommunityLinks();
+  // Loads the news page (BuildMainPageAddress); without one the view hides.
+  void LoadWebPage();
   void ApplyPendingLanguage();
 
   // A message from another process through the window table.
@@ -78,6 +81,7 @@ class MainForm final : public Window {
   intptr_t HandleGameLink(uint32_t message, intptr_t lParam);
   void RegisterGameWindow(WindowHandle window);
   void OnCommunityLinkClick(Control* sender);
+  void InitWebView();
 
   std::unique_ptr<MainWindowEndpoint> endpoint_;
   Button* closeButton_ = nullptr;
@@ -89,6 +93,7 @@ class MainForm final : public Window {
   Button* mainButton_ = nullptr;
   TabBox* preDlcTabs_ = nullptr;
   HBox* linkBar_ = nullptr;
+  WebViewPlaceholder* webView_ = nullptr;
   std::unique_ptr<TrayIcon> trayIcon_;
   // The process whose message is being handled; this process's own for
   // messages from its threads.

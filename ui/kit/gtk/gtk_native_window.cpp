@@ -316,12 +316,18 @@ void GtkNativeWindow::SyncWebView(WebViewPlaceholder& placeholder) {
   const auto found = webSlots_.find(&placeholder);
   if (found == webSlots_.end() || destroyed_) return;
   WebSlot& slot = found->second;
-  const bool visible = placeholder.IsInternVisible() && !placeholder.GetUrl().empty() &&
-                       !placeholder.GetPos().IsEmpty();
+  const bool hasPage = !placeholder.GetUrl().empty() && !placeholder.GetPos().IsEmpty();
+  const bool visible = placeholder.IsInternVisible() && hasPage;
   if (!slot.view) {
-    if (!visible) return;
+    // A hidden placeholder with a page loads it all the same, so that its
+    // window can show it once it has loaded.
+    if (!hasPage) return;
     slot.view = std::make_unique<KitWebView>(GTK_OVERLAY(overlay_), placeholder.GetPos());
     slot.view->SetSensitive(enabled_);
+    slot.view->SetLoadEndHandler(
+        placeholder.ToWeakCallback([&placeholder] { placeholder.NotifyLoadEnd(); }));
+    slot.view->SetOpenLinkHandler(placeholder.ToWeakCallback(
+        [&placeholder](const std::string& url) { placeholder.NotifyOpenLink(url); }));
   }
   slot.view->SetBounds(placeholder.GetPos());
   if (!placeholder.GetUrl().empty()) slot.view->LoadUrl(placeholder.GetUrl());

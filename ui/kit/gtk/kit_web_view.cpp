@@ -6,6 +6,7 @@
 
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
+#include "ui/kit/web_navigation_rule.h"
 
 namespace ui {
 
@@ -45,6 +46,60 @@ gboolean PlaceChild(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpo
 
 }  // namespace
 
+struct KitWebViewSignals {
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto* self = static_cast<KitWebView*>(data);
+    self->loadFinished_ = true;
+    if (self->loadEnd_) self->loadEnd_();
+  }
+
+  // Applies the rule; true when the page may go on inside the view.
+  static bool Allow(KitWebView* self, WebRequestKind kind, WebKitNavigationAction* action) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    const std::string target = uri != nullptr ? uri : "";
+    switch (DecideWebRequest(kind, self->url_, target)) {
+      case WebVerdict::StayInView:
+        return true;
+      case WebVerdict::OpenInBrowser:
+        if (self->openLink_) self->openLink_(target);
+        return false;
+      case WebVerdict::Refuse:
+        return false;
+    }
+    return false;
+  }
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebRequestKind kind = WebRequestKind::Other;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      kind = WebRequestKind::NewWindow;
+    } else if (webkit_navigation_action_get_navigation_type(action) ==
+                   WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+               webkit_navigation_action_is_user_gesture(action)) {
+      kind = WebRequestKind::LinkClick;
+    }
+    if (Allow(static_cast<KitWebView*>(data), kind, action)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+
+  // A window a script opens without a policy decision: no new view, ever.
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+    Allow(static_cast<KitWebView*>(data), WebRequestKind::NewWindow, action);
+    return nullptr;
+  }
+};
+
 bool WebRuntimePresent(const std::string& programFolder) {
   struct stat info {};
   const std::string path =
@@ -64,13 +119,9 @@ KitWebView::KitWebView(GtkOverlay* overlay, const Rect& rect)
     g_signal_connect(overlay_, "get-child-position", G_CALLBACK(PlaceChild), nullptr);
     g_object_set_data(G_OBJECT(overlay_), "launcher-web-placer", GINT_TO_POINTER(1));
   }
-  g_signal_connect(view_, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                     if (event == WEBKIT_LOAD_FINISHED) {
-                       static_cast<KitWebView*>(self)->loadFinished_ = true;
-                     }
-                   }),
-                   this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(KitWebViewSignals::OnLoadChanged), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(KitWebViewSignals::OnDecidePolicy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(KitWebViewSignals::OnCreate), this);
   gtk_overlay_add_overlay(overlay_, view_);
 }
 

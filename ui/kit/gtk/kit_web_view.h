@@ -3,6 +3,7 @@
 // (cache, storage) live in one data folder for all views. UI thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/kit/geometry.h"
@@ -31,6 +32,13 @@ class KitWebView {
   void SetBounds(const Rect& rect);
   void SetVisible(bool visible);
   void SetSensitive(bool sensitive);
+  // Told when a load has ended, and when the page asks for an address that
+  // goes to the browser (DecideWebRequest); the view itself never opens a
+  // window or follows a link the player clicked.
+  void SetLoadEndHandler(std::function<void()> handler) { loadEnd_ = std::move(handler); }
+  void SetOpenLinkHandler(std::function<void(const std::string&)> handler) {
+    openLink_ = std::move(handler);
+  }
 
   const Rect& bounds() const { return rect_; }
   const std::string& url() const { return url_; }
@@ -44,6 +52,10 @@ class KitWebView {
   Rect rect_;
   std::string url_;
   bool loadFinished_ = false;
+  std::function<void()> loadEnd_;
+  std::function<void(const std::string&)> openLink_;
+
+  friend struct KitWebViewSignals;
 };
 
 }  // namespace ui
