@@ -55,9 +55,14 @@ class LauncherOnScreen {
   fs::path folder() const { return root_ / "launcher"; }
   fs::path runtime() const { return root_ / "runtime"; }
   std::vector<std::string> Environment() const {
-    return {"XDG_RUNTIME_DIR=" + runtime().string(), "HOME=" + (root_ / "home").string(),
-            "LAUNCHER_TEST_PROBE=1", "DISPLAY=" + gtktest::XvfbSession::Display()};
+    std::vector<std::string> environment = {
+        "XDG_RUNTIME_DIR=" + runtime().string(), "HOME=" + (root_ / "home").string(),
+        "LAUNCHER_TEST_PROBE=1", "DISPLAY=" + gtktest::XvfbSession::Display()};
+    environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
+    return environment;
   }
+  // A "NAME=value" the launcher gets besides the usual ones.
+  void AddEnvironment(const std::string& entry) { extraEnvironment_.push_back(entry); }
   std::unique_ptr<testsupport::ChildProcess> Run() const {
     return std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{(folder() / "launcher.exe").string()}, root_.string(),
@@ -99,6 +104,7 @@ class LauncherOnScreen {
   fs::path root_;
   bool hadRuntime_ = false;
   std::string oldRuntime_;
+  std::vector<std::string> extraEnvironment_;
   std::unique_ptr<testsupport::ChildProcess> launcher_;
   ui::ProbeClient probe_;
   UserWindowTable table_;

@@ -316,11 +316,12 @@ void GtkNativeWindow::SyncWebView(WebViewPlaceholder& placeholder) {
   const auto found = webSlots_.find(&placeholder);
   if (found == webSlots_.end() || destroyed_) return;
   WebSlot& slot = found->second;
-  const bool hasPage = !placeholder.GetUrl().empty() && !placeholder.GetPos().IsEmpty();
-  const bool visible = placeholder.IsInternVisible() && hasPage;
+  // A hidden placeholder may have no place yet; its page loads all the same.
+  const bool hasPage = !placeholder.GetUrl().empty();
+  const bool visible = placeholder.IsInternVisible() && hasPage && !placeholder.GetPos().IsEmpty();
   if (!slot.view) {
-    // A hidden placeholder with a page loads it all the same, so that its
-    // window can show it once it has loaded.
+    // Made for a hidden placeholder too, so that its window can show the
+    // page once it has loaded.
     if (!hasPage) return;
     slot.view = std::make_unique<KitWebView>(GTK_OVERLAY(overlay_), placeholder.GetPos());
     slot.view->SetSensitive(enabled_);
