@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,11 @@ void MainForm::LoadWebPage() {
       BuildMainPageAddress(context.overrides.activityUrl, context.activityAddr.Get(),
                            context.settings.Get().languageCode);
   if (page.url.empty()) {
+    // Said without the address itself, which came from outside.
+    if (!page.refused.empty()) {
+      std::fputs("launcher: the news page address is not http or https; no page is shown\n",
+                 stderr);
+    }
     webView_->SetVisible(false);
     webView_->SetUrl(std::string());
     return;
