@@ -43,6 +43,7 @@ class RegisteredWindow final : public NativeWindow {
   bool IsMinimized() const override { return inner_->IsMinimized(); }
   void SetEnabled(bool enabled) override { inner_->SetEnabled(enabled); }
   void Focus() override { inner_->Focus(); }
+  void RequestAttention() override { inner_->RequestAttention(); }
   void SetToolTip(const std::string& text, const Rect& rect) override {
     inner_->SetToolTip(text, rect);
   }

@@ -26,6 +26,7 @@ class HeadlessNativeWindow final : public NativeWindow {
   bool IsMinimized() const override { return minimized; }
   void SetEnabled(bool value) override { enabled = value; }
   void Focus() override { ++focusCount; }
+  void RequestAttention() override { ++attentionRequests; }
   void SetToolTip(const std::string& text, const Rect&) override { toolTip = text; }
   void CaptureMouse(bool capture) override { captured = capture; }
   void SetCursor(CursorKind kind) override { cursor = kind; }
@@ -42,6 +43,7 @@ class HeadlessNativeWindow final : public NativeWindow {
   bool destroyed = false;
   bool captured = false;
   int focusCount = 0;
+  int attentionRequests = 0;
   int invalidations = 0;
   uint8_t layerAlpha = 255;
   std::string toolTip;

@@ -34,6 +34,9 @@ class NativeWindow {
   virtual void SetEnabled(bool enabled) = 0;
   // Brings the window to the front with the keyboard focus.
   virtual void Focus() = 0;
+  // Marks the window as wanting the player (the task bar shows it) until
+  // it next has the focus; nothing when it has the focus now.
+  virtual void RequestAttention() = 0;
   // text near rect (client coordinates); an empty text hides it.
   virtual void SetToolTip(const std::string& text, const Rect& rect) = 0;
   virtual void CaptureMouse(bool capture) = 0;

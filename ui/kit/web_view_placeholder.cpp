@@ -34,6 +34,16 @@ void WebViewPlaceholder::NotifyOpenLink(const std::string& url) {
   if (openLink_) openLink_(url);
 }
 
+void WebViewPlaceholder::SetDevToolsView(WebViewPlaceholder* view) {
+  devTools_ = view;
+  devToolsAlive_ = view != nullptr ? view->GetWeakFlag() : std::weak_ptr<const nbase::WeakFlag>();
+  Notify();
+}
+
+WebViewPlaceholder* WebViewPlaceholder::GetDevToolsView() const {
+  return devToolsAlive_.expired() ? nullptr : devTools_;
+}
+
 void WebViewPlaceholder::Notify() {
   if (observer_) observer_(*this);
 }

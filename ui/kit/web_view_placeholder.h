@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/kit/control.h"
@@ -32,6 +33,14 @@ class WebViewPlaceholder : public Control {
   void NotifyLoadEnd();
   void NotifyOpenLink(const std::string& url);
 
+  // The view that shows this one's developer tools, or null (then the host
+  // never opens them). Null again once that view has gone.
+  void SetDevToolsView(WebViewPlaceholder* view);
+  WebViewPlaceholder* GetDevToolsView() const;
+  // Told by the host's view when its developer tools have opened.
+  void NotifyDevToolsShown() { devToolsShown_ = true; }
+  bool DevToolsShown() const { return devToolsShown_; }
+
   void SetAttribute(const std::string& name, const std::string& value) override;
   void SetPos(const Rect& pos) override;
   void OnVisibilityChanged() override { Notify(); }
@@ -42,6 +51,9 @@ class WebViewPlaceholder : public Control {
   Observer observer_;
   LoadEndHandler loadEnd_;
   OpenLinkHandler openLink_;
+  WebViewPlaceholder* devTools_ = nullptr;
+  std::weak_ptr<const nbase::WeakFlag> devToolsAlive_;
+  bool devToolsShown_ = false;
 };
 
 }  // namespace ui

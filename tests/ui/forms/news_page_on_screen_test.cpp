@@ -106,6 +106,14 @@ TEST(NewsPageOnScreen, ShownOnceLoadedAndItsNewWindowsGoToTheOpener) {
       },
       60s))
       << "not shown after its page loaded";
+  // The address came from the settings, so the page's developer tools open.
+  EXPECT_TRUE(testsupport::WaitUntil(
+      [&] {
+        entry = WebViewEntry(screen);
+        return entry && (*entry)["devToolsShown"].asBool();
+      },
+      60s))
+      << "the developer tools never opened";
   const auto main = screen.MainWindowEntry();
   ASSERT_TRUE(main.has_value());
   const Json::Value& pos = (*entry)["pos"];

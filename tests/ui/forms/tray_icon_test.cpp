@@ -12,6 +12,7 @@
 #include "core/skin/builtin_package.h"
 #include "core/skin/resource_store.h"
 #include "platform/tray_balloon_request.h"
+#include "ui/forms/forms_test_env.h"
 #include "ui/gtk/xvfb_session.h"
 #include "ui/kit/gtk/tray_status_icon.h"
 #include "ui/kit/tray_actions.h"
@@ -121,6 +122,43 @@ TEST_F(TrayIconTest, TheStatusIconOnADisplayCarriesTheMenu) {
   GList* icons = gtk_window_get_default_icon_list();
   EXPECT_EQ(g_list_length(icons), 7u);
   g_list_free(icons);
+}
+
+}  // namespace
+
+namespace {
+
+class TrayFlashTest : public formstest::FormsTest {};
+
+// The record's window is flashed only when it is one of the launcher's own
+// windows, named by its table handle or its own, and only when the balloon
+// was taken.
+TEST_F(TrayFlashTest, TheNamedOwnWindowAsksForAttention) {
+  formstest::OwnerWindow* owner = OpenOwner();
+  constexpr WindowHandle kTableHandle = 0x4200001;
+  owner->SetTableHandle(kTableHandle);
+  ui::HeadlessNativeWindow* native = host_->Find(owner->GetHandle());
+  ASSERT_NE(native, nullptr);
+
+  bool taken = true;
+  ui::TrayIcon icon(
+      [](uint32_t, uintptr_t, intptr_t) {},
+      [&taken](const std::string&, const std::string&, const std::string&) { return taken; });
+  const auto show = [&icon](WindowHandle flash) {
+    return icon.ShowBalloon(0, EncodeTrayBalloonRequest({"Update", "Ready", "", flash}));
+  };
+
+  EXPECT_EQ(show(kNoWindow), 0);
+  EXPECT_EQ(show(0x7700001), 0) << "another process's window";
+  EXPECT_EQ(native->attentionRequests, 0);
+
+  EXPECT_EQ(show(kTableHandle), 0);
+  EXPECT_EQ(show(owner->GetHandle()), 0);
+  EXPECT_EQ(native->attentionRequests, 2);
+
+  taken = false;
+  EXPECT_EQ(show(kTableHandle), 0);
+  EXPECT_EQ(native->attentionRequests, 2) << "a dropped balloon flashes nothing";
 }
 
 }  // namespace

@@ -112,6 +112,11 @@ void MainForm::InitWebView() {
   webView_->SetOpenLinkHandler(ToWeakCallback([this](const std::string& url) {
     if (Context().mainWindow != kNoWindow) OpenLink(url);
   }));
+  // The developer tools are for whoever pointed the launcher at a page of
+  // their own; the players' page never gets them.
+  if (!Context().overrides.activityUrl.empty()) {
+    webView_->SetDevToolsView(FindControlAs<WebViewPlaceholder>("webview_debug"));
+  }
   LoadWebPage();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/kit/gtk/gtk_pixbuf.h"
 #include "ui/kit/gtk/tray_status_icon.h"
 #include "ui/kit/tray_actions.h"
+#include "ui/kit/window.h"
 
 namespace ui {
 
@@ -83,7 +84,11 @@ intptr_t TrayIcon::ShowBalloon(intptr_t tag, const std::vector<uint8_t>& data) {
   if (tag != 0) return 0;
   const auto request = DecodeTrayBalloonRequest(data);
   if (!request) return 0;
-  balloons_(request->title, request->text, request->soundPath);
+  if (!balloons_(request->title, request->text, request->soundPath)) return 0;
+  // Only the launcher's own windows can be marked: a window of another
+  // process has no handle here that the desktop would know.
+  Window* window = FindKitWindow(request->flashWindow);
+  if (window != nullptr && window->GetNative() != nullptr) window->GetNative()->RequestAttention();
   return 0;
 }
 

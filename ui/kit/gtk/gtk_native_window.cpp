@@ -246,6 +246,13 @@ void GtkNativeWindow::Focus() {
   gtk_widget_grab_focus(area_);
 }
 
+// The hint is taken back at the next focus-in, so the task bar stops asking
+// once the player has come.
+void GtkNativeWindow::RequestAttention() {
+  if (destroyed_ || gtk_window_is_active(GTK_WINDOW(window_))) return;
+  gtk_window_set_urgency_hint(GTK_WINDOW(window_), TRUE);
+}
+
 void GtkNativeWindow::SetToolTip(const std::string& text, const Rect& rect) {
   if (destroyed_ || (text == toolTip_ && rect == toolTipRect_)) return;
   toolTip_ = text;
@@ -332,6 +339,11 @@ void GtkNativeWindow::SyncWebView(WebViewPlaceholder& placeholder) {
   }
   slot.view->SetBounds(placeholder.GetPos());
   if (!placeholder.GetUrl().empty()) slot.view->LoadUrl(placeholder.GetUrl());
+  if (!slot.devToolsAsked && placeholder.GetDevToolsView() != nullptr) {
+    slot.devToolsAsked = true;
+    slot.view->ShowDevTools(
+        placeholder.ToWeakCallback([&placeholder] { placeholder.NotifyDevToolsShown(); }));
+  }
   slot.view->SetVisible(visible);
 }
 
@@ -471,6 +483,7 @@ gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
 
 gboolean GtkNativeWindow::OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer self) {
   gtk_im_context_focus_in(Self(self)->im_);
+  gtk_window_set_urgency_hint(GTK_WINDOW(Self(self)->window_), FALSE);
   Self(self)->kitWindow_.FocusIn();
   return FALSE;
 }

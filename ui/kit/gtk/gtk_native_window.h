@@ -35,6 +35,7 @@ class GtkNativeWindow final : public NativeWindow, public nbase::SupportWeakCall
   bool IsMinimized() const override { return iconified_; }
   void SetEnabled(bool enabled) override;
   void Focus() override;
+  void RequestAttention() override;
   void SetToolTip(const std::string& text, const Rect& rect) override;
   void CaptureMouse(bool capture) override;
   void SetCursor(CursorKind cursor) override;
@@ -52,6 +53,7 @@ class GtkNativeWindow final : public NativeWindow, public nbase::SupportWeakCall
     // Does nothing once the placeholder is gone.
     std::function<void()> sync;
     std::weak_ptr<const nbase::WeakFlag> alive;
+    bool devToolsAsked = false;
   };
 
   void ConnectSignals();

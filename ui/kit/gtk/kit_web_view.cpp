@@ -47,6 +47,13 @@ gboolean PlaceChild(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation, gpo
 }  // namespace
 
 struct KitWebViewSignals {
+  // Lets WebKit go on and open them its own way.
+  static gboolean OnDevToolsOpened(WebKitWebInspector*, gpointer data) {
+    auto* self = static_cast<KitWebView*>(data);
+    if (self->devToolsShown_) self->devToolsShown_();
+    return FALSE;
+  }
+
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     auto* self = static_cast<KitWebView*>(data);
@@ -127,6 +134,7 @@ KitWebView::KitWebView(GtkOverlay* overlay, const Rect& rect)
 
 KitWebView::~KitWebView() {
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(WEBKIT_WEB_VIEW(view_)), this);
   g_object_set_data(G_OBJECT(view_), kRectKey, nullptr);
   if (gtk_widget_get_parent(view_) == GTK_WIDGET(overlay_)) {
     gtk_container_remove(GTK_CONTAINER(overlay_), view_);
@@ -152,5 +160,17 @@ void KitWebView::SetBounds(const Rect& rect) {
 void KitWebView::SetVisible(bool visible) { gtk_widget_set_visible(view_, visible); }
 
 void KitWebView::SetSensitive(bool sensitive) { gtk_widget_set_sensitive(view_, sensitive); }
+
+void KitWebView::ShowDevTools(std::function<void()> shown) {
+  devToolsShown_ = std::move(shown);
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_));
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(WEBKIT_WEB_VIEW(view_));
+  // The inspector opens in a window of its own or, when it was attached
+  // before, inside the view; either way it is the tools that opened.
+  g_signal_connect(inspector, "open-window", G_CALLBACK(KitWebViewSignals::OnDevToolsOpened), this);
+  g_signal_connect(inspector, "attach", G_CALLBACK(KitWebViewSignals::OnDevToolsOpened), this);
+  webkit_web_inspector_show(inspector);
+}
 
 }  // namespace ui

@@ -32,6 +32,9 @@ class KitWebView {
   void SetBounds(const Rect& rect);
   void SetVisible(bool visible);
   void SetSensitive(bool sensitive);
+  // Opens the page's developer tools (the web inspector) in their own
+  // window; handler is told once they have opened.
+  void ShowDevTools(std::function<void()> shown);
   // Told when a load has ended, and when the page asks for an address that
   // goes to the browser (DecideWebRequest); the view itself never opens a
   // window or follows a link the player clicked.
@@ -54,6 +57,7 @@ class KitWebView {
   bool loadFinished_ = false;
   std::function<void()> loadEnd_;
   std::function<void(const std::string&)> openLink_;
+  std::function<void()> devToolsShown_;
 
   friend struct KitWebViewSignals;
 };

@@ -19,6 +19,7 @@
 #include "ui/kit/progress.h"
 #include "ui/kit/tab_box.h"
 #include "ui/kit/tray_actions.h"
+#include "ui/kit/web_view_placeholder.h"
 #include "ui/kit/window.h"
 
 namespace ui {
@@ -73,6 +74,9 @@ void ListControls(Control* control, Json::Value& out) {
   entry["pos"] = RectValue(control->GetPos());
   if (const auto* progress = dynamic_cast<const Progress*>(control)) {
     entry["value"] = progress->GetValue();
+  }
+  if (const auto* web = dynamic_cast<const WebViewPlaceholder*>(control)) {
+    entry["devToolsShown"] = web->DevToolsShown();
   }
   if (const auto* tabs = dynamic_cast<const TabBox*>(control)) {
     entry["selectedIndex"] = tabs->GetCurSel();
