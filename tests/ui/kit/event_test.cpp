@@ -273,6 +273,16 @@ TEST_F(EventTest, TheWebViewHostHearsOfMovesAndOfHidingByAnAncestor) {
   EXPECT_FALSE(told.back().first);
   placeholder->SetUrl("http://127.0.0.1/news");
   EXPECT_EQ(placeholder->GetUrl(), "http://127.0.0.1/news");
+
+  // The developer tools' view is asked for through the observer and
+  // forgotten once it has gone.
+  auto tools = std::make_unique<ui::WebViewPlaceholder>();
+  const size_t beforeTools = told.size();
+  placeholder->SetDevToolsView(tools.get());
+  EXPECT_EQ(told.size(), beforeTools + 1);
+  EXPECT_EQ(placeholder->GetDevToolsView(), tools.get());
+  tools.reset();
+  EXPECT_EQ(placeholder->GetDevToolsView(), nullptr);
 }
 
 TEST_F(EventTest, TheHotImageFadesInOnThreadZerosClock) {
