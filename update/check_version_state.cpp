@@ -13,7 +13,6 @@
 #include "core/files/launcher_folders.h"
 #include "core/files/md5.h"
 #include "core/files/path_text.h"
-#include "core/startup/pending_updates.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/apply_list.h"
 #include "core/versions/version_file_names.h"
@@ -62,7 +61,7 @@ void CheckVersionState::Process() {
   if (result == 0) return;
   if (mode == StateMode::LauncherFiles) {
     DropRemovedSkinPackage();
-    DropPlacedHandOverFiles();
+    DropFilesAlreadyInPlace();
   } else {
     DropAppliedFiles();
   }
@@ -87,17 +86,15 @@ void CheckVersionState::DropAppliedFiles() {
   for (const std::string& name : list.fileList) update.erase(name);
 }
 
-// A web-view file or font that a hand-over already put in place is not
-// fetched again: the map committed before that hand-over could only record
-// the copy installed then.
-void CheckVersionState::DropPlacedHandOverFiles() {
+// A launcher file already in place with the served md5 is not fetched
+// again: a hand-over or a run ended before its map commit put it there,
+// and the committed map could only record the copy installed before.
+void CheckVersionState::DropFilesAlreadyInPlace() {
   VersionMap& update = LauncherContext::Instance().versionMaps[updateKey];
   for (auto entry = update.begin(); entry != update.end();) {
-    const std::string& path = entry->first;
     std::string md5;
     int64_t size = 0;
-    if ((IsCefUpdateName(path) || IsFontUpdateName(path)) &&
-        CheckFileMd5(JoinPath(kBaseFolder, path), entry->second.md5, md5, size)) {
+    if (CheckFileMd5(JoinPath(kBaseFolder, entry->first), entry->second.md5, md5, size)) {
       entry = update.erase(entry);
     } else {
       ++entry;

@@ -30,7 +30,7 @@ class CheckVersionState : public State {
  private:
   void DropAppliedFiles();
   void DropRemovedSkinPackage();
-  void DropPlacedHandOverFiles();
+  void DropFilesAlreadyInPlace();
   void GoFetch();
   void CommitRemoteMap();
 };
