@@ -115,6 +115,20 @@ class FormsTest : public ::testing::Test {
     window->ButtonUp(at, ui::MouseButton::Left);
   }
 
+  // Leaves a box the given way twice over ("escape", "frame close" or a
+  // button's name): the second try must change nothing.
+  static void LeaveTwice(ui::Window* box, const std::string& way) {
+    for (int twice = 0; twice < 2; ++twice) {
+      if (way == "escape") {
+        box->KeyDown(ui::KitKey::Escape, 0);
+      } else if (way == "frame close") {
+        box->CloseRequest();
+      } else {
+        Click(box, way);
+      }
+    }
+  }
+
   nbase::ManualClock clock_;
   std::unique_ptr<nbase::MessageLoop> loop_;
   std::shared_ptr<ui::HeadlessWindowHost> host_;

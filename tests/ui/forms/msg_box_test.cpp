@@ -73,16 +73,7 @@ TEST_F(MsgBoxTest, EveryWayOutAnswersOnceAfterTheCloseOnThreadZero) {
     answers_.clear();
     OwnerWindow* owner = OpenOwner();
     ui::MsgBox* box = Show(Request(owner));
-    const std::string way = c.way;
-    for (int twice = 0; twice < 2; ++twice) {
-      if (way == "escape") {
-        box->KeyDown(ui::KitKey::Escape, 0);
-      } else if (way == "frame close") {
-        box->CloseRequest();
-      } else {
-        Click(box, way);
-      }
-    }
+    LeaveTwice(box, c.way);
     EXPECT_TRUE(box->IsClosing());
     EXPECT_TRUE(owner->IsEnabled());
     EXPECT_TRUE(answers_.empty());  // never inside the click or key

@@ -84,16 +84,7 @@ TEST_F(OptionsBoxTest, ConfirmAnswersTheSelectionOnceAfterTheClose) {
       box->ButtonUp(at, ui::MouseButton::Left);
       EXPECT_TRUE(option->IsSelected());
     }
-    const std::string way = c.way;
-    for (int twice = 0; twice < 2; ++twice) {
-      if (way == "escape") {
-        box->KeyDown(ui::KitKey::Escape, 0);
-      } else if (way == "frame close") {
-        box->CloseRequest();
-      } else {
-        Click(box, way);
-      }
-    }
+    LeaveTwice(box, c.way);
     EXPECT_TRUE(box->IsClosing());
     EXPECT_TRUE(owner->IsEnabled());
     EXPECT_TRUE(answers_.empty());
