@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 #include "platform/fd_io.h"
 #include "platform/runtime_folder.h"
@@ -106,7 +108,30 @@ void RemoveWindowFiles(const std::string& folder, WindowHandle window) {
   unlink(WindowFilePath(folder, window, kLockSuffix).c_str());
 }
 
+// A writer killed between its write and its rename leaves
+// "<record>.<pid>.tmp"; the next write in the folder removes those of
+// processes that have ended.
+static void RemoveOrphanedRecordWrites(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(".tmp")) continue;
+    const std::string_view stem = name.substr(0, name.size() - 4);
+    const size_t dot = stem.rfind('.');
+    if (dot == std::string_view::npos) continue;
+    int pid = 0;
+    const auto [end, error] =
+        std::from_chars(stem.data() + dot + 1, stem.data() + stem.size(), pid);
+    if (error != std::errc() || end != stem.data() + stem.size() || pid <= 0) continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
 bool WriteWindowRecord(const std::string& folder, const WindowRecord& record) {
+  RemoveOrphanedRecordWrites(folder);
   const std::string target = WindowFilePath(folder, record.handle, kRecordSuffix);
   const std::string temporary = target + "." + std::to_string(getpid()) + ".tmp";
   const int fd =
