@@ -37,10 +37,10 @@ const std::set<std::string>& ExpectedKeys() {
         "VERSION_GAME_UPDATE", "VERSION_LABEL", "ABOUT", "AGREEMENT", "PRIVACY", "PREDLC_LIMIT",
         "PREDLC_LIMIT_TIP",
         // Messages.
-        "ERROR_NOTICE", "ERROR_INVALID_GAME_PATH", "ERROR_INVALID_DISKSPACE",
-        "ERROR_CHECK_GAME_FAILED", "ERROR_UPDATE", "ERROR_UPDATE_FILE_OCCUPIED", "ERROR_RETRY",
-        "ERROR_EXCEED_MAX_GAME_INSTANCE", "UPDATE_NOTICE", "UPDATE_LAUNCHER",
-        "ERROR_NEED_DISKSPACE", "ERROR_NEED_DISKSPACE_R",
+        "ERROR_NOTICE", "ERROR_INVALID_GAME_PATH", "ERROR_GAME_PATH_TOO_LONG", "ERROR_GAME_RUNNING",
+        "ERROR_INVALID_DISKSPACE", "ERROR_CHECK_GAME_FAILED", "ERROR_UPDATE",
+        "ERROR_UPDATE_FILE_OCCUPIED", "ERROR_RETRY", "ERROR_EXCEED_MAX_GAME_INSTANCE",
+        "UPDATE_NOTICE", "UPDATE_LAUNCHER", "ERROR_NEED_DISKSPACE", "ERROR_NEED_DISKSPACE_R",
         // Install form.
         "INSTALL_DIRECTORY", "INSTALL_CHANGE", "INSTALL_INSTALL", "INSTALL_NEED_SPACE",
         "INSTALL_FREE_SPACE",
@@ -105,7 +105,7 @@ ZipArchive* LanguageFiles::package_ = nullptr;
 
 TEST_F(LanguageFiles, EveryLanguageHasExactlyTheKeySetWithTexts) {
   ASSERT_NE(package_, nullptr);
-  ASSERT_EQ(ExpectedKeys().size(), 112u);
+  ASSERT_EQ(ExpectedKeys().size(), 114u);
   for (const char* code : LanguageCodes) {
     const std::string file = File(code);
     ASSERT_FALSE(file.empty()) << code;

@@ -3,6 +3,10 @@
 #include "ui/forms/boxes/msg_box.h"
 #include "ui/forms/boxes/options_box.h"
 #include "ui/forms/main/main_form.h"
+#include "ui/forms/setting/setting_form.h"
+#include "ui/forms/setting/tab_page_normal.h"
+#include "ui/forms/setting/tab_page_resource.h"
+#include "ui/forms/setting/tab_page_version.h"
 #include "ui/forms/tray/tray_icon.h"
 #include "ui/forms/views/news_tabs.h"
 #include "ui/forms/views/scroll_page.h"
@@ -20,8 +24,19 @@ SkinLookup LookupOf() {
 
 std::vector<SkinLookup> FormSkinLookups() {
   return {
-      LookupOf<MainForm>(), LookupOf<ScrollPage>(),   LookupOf<ScrollDot>(), LookupOf<TabLabel>(),
-      LookupOf<NewsItem>(), {TabPage::kSkinFile, {}}, LookupOf<MsgBox>(),    LookupOf<OptionsBox>(),
+      LookupOf<MainForm>(),
+      LookupOf<ScrollPage>(),
+      LookupOf<ScrollDot>(),
+      LookupOf<TabLabel>(),
+      LookupOf<NewsItem>(),
+      {TabPage::kSkinFile, {}},
+      LookupOf<MsgBox>(),
+      LookupOf<OptionsBox>(),
+      LookupOf<SettingForm>(),
+      LookupOf<SettingComponents::TabLabel>(),
+      LookupOf<SettingComponents::TabPageNormal>(),
+      LookupOf<SettingComponents::TabPageResource>(),
+      LookupOf<SettingComponents::TabPageVersion>(),
   };
 }
 
@@ -29,6 +44,9 @@ std::vector<std::string_view> FormTextIds() {
   std::vector<std::string_view> ids;
   ids.insert(ids.end(), TrayIcon::kMenuTextIds.begin(), TrayIcon::kMenuTextIds.end());
   for (const std::string_view id : MainForm::kTextIds) ids.push_back(id);
+  ids.insert(ids.end(), SettingForm::kTabTextIds.begin(), SettingForm::kTabTextIds.end());
+  ids.insert(ids.end(), SettingComponents::kPageTextIds.begin(),
+             SettingComponents::kPageTextIds.end());
   return ids;
 }
 

@@ -34,7 +34,6 @@ namespace ui {
 
 namespace {
 
-constexpr char kSettingFormClass[] = "SettingForm";
 constexpr char kCloseOptionsGroup[] = "shutdown_options";
 constexpr int kCloseOptionExit = 1;
 
@@ -56,6 +55,7 @@ std::string MainForm::GetWindowClassName() const { return kMainWindowClass; }
 
 void MainForm::InitWindow() {
   InstallWindowIcons();
+  BindSettingsButton();
   closeButton_ = FindControlAs<Button>("btn_close");
   if (closeButton_ != nullptr) {
     closeButton_->AttachClick(ToWeakCallback([this](const EventArgs&) {
@@ -309,9 +309,7 @@ intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
       return 0;
     }
     case LM_HIDE_WINDOW:
-      if (Window* settings = FindKitWindowByClass(kSettingFormClass)) {
-        settings->SendMessage(kWmSysCommand, kScClose, 0);
-      }
+      CloseSettingsForHide();
       HideMain();
       return 0;
     case LM_EXIT:
@@ -321,6 +319,7 @@ intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
       return 0;
     case LM_STATE_CHANGED:
       RefreshTitles();
+      RefreshSettingPages();
       return 0;
     case LM_RELOAD_UI:
       RefreshTitles();

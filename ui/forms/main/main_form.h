@@ -77,11 +77,18 @@ class MainForm final : public Window {
   // A message from another process through the window table.
   intptr_t HandleTableMessage(const WindowMessage& message);
 
+  // The settings window (main_form_settings.cpp).
+  void OnSettingsClick();
+  void RefreshSettingPages();
+  // For hiding: the settings window closes and keeps its edits.
+  void CloseSettingsForHide();
+
  private:
   intptr_t HandleGameLink(uint32_t message, intptr_t lParam);
   void RegisterGameWindow(WindowHandle window);
   void OnCommunityLinkClick(Control* sender);
   void InitWebView();
+  void BindSettingsButton();
 
   std::unique_ptr<MainWindowEndpoint> endpoint_;
   Button* closeButton_ = nullptr;

@@ -82,6 +82,7 @@ void ListControls(Control* control, Json::Value& out) {
     entry["selectedIndex"] = tabs->GetCurSel();
   } else if (const auto* list = dynamic_cast<const ListBox*>(control)) {
     entry["selectedIndex"] = list->GetCurSel();
+    entry["scrollY"] = list->GetScrollPos().y;
   }
   out.append(entry);
   if (auto* box = dynamic_cast<Box*>(control)) {
@@ -97,6 +98,7 @@ Json::Value WindowEntry(Window& window) {
   entry["visible"] = window.IsVisible();
   entry["enabled"] = window.IsEnabled();
   entry["bounds"] = RectValue(window.GetBounds());
+  entry["owner"] = window.GetOwner() != nullptr ? window.GetOwner()->GetWindowClassName() : "";
   return entry;
 }
 
