@@ -301,6 +301,26 @@ TEST(SettingsOnScreen, TheGeneralAndVersionPagesAsThePlayerMeetsThem) {
     EXPECT_EQ(fs::exists(entry), on);
   }
 
+  // The main window hiding for the game closes the window but keeps its
+  // edits, unapplied, for the next opening.
+  const WindowHandle main = FirstWindowMarkedWithOwnHandle(s.screen().table(), "_ZEB_LAUNCHER_TW");
+  {
+    const std::string kept = s.EnvConfig();
+    ASSERT_TRUE(s.OpenSettings());
+    ASSERT_TRUE(s.probe().Click(kSettings, "option_off"));
+    s.screen().table().SendMessage(main, LM_HIDE_WINDOW, 0, 0);
+    ASSERT_TRUE(s.SettingsGone());
+    EXPECT_FALSE(s.screen().table().IsVisible(main));
+    EXPECT_EQ(s.EnvConfig(), kept);
+    s.screen().table().SendMessage(main, LM_SHOW_WINDOW, 0, 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return s.screen().table().IsVisible(main); }, 10s));
+    ASSERT_TRUE(s.OpenSettings());
+    EXPECT_TRUE(s.Controls(kSettings)["option_off"]["selected"].asBool());
+    ASSERT_TRUE(s.probe().Click(kSettings, "btn_cancel"));
+    ASSERT_TRUE(s.SettingsGone());
+    EXPECT_EQ(s.EnvConfig(), kept);
+  }
+
   // 7. The version page: the launcher's version, a link to the stand-in
   // opener, and a launcher check that asks the gate.
   ASSERT_TRUE(s.OpenSettings());
