@@ -22,8 +22,8 @@ class SettingForm final : public Window {
  public:
   inline static constexpr char kClassName[] = "SettingForm";
   static constexpr std::string_view kSkinFile = "setting/skin.xml";
-  static constexpr std::array<std::string_view, 6> kControlNames = {
-      "wnd_title", "btn_close", "setting_btns", "setting_pages", "btn_cancel", "btn_confirm"};
+  static constexpr std::array<std::string_view, 5> kControlNames = {
+      "btn_close", "setting_btns", "setting_pages", "btn_cancel", "btn_confirm"};
   static constexpr std::array<std::string_view, 3> kTabTextIds = {
       "STRING_TAB_NORMAL", "STRING_TAB_RESOURCE", "STRING_TAB_VERSION"};
   static constexpr int kPageCount = 3;

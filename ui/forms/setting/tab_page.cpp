@@ -1,5 +1,7 @@
 #include "ui/forms/setting/tab_page.h"
 
+#include <utility>
+
 #include "core/context/launcher_context.h"
 #include "core/context/window_messages.h"
 #include "core/game/game_process.h"
@@ -39,10 +41,6 @@ void TabPage::Release() { form_ = nullptr; }
 void TabPage::SetToolTipId(std::string_view control, const std::string& key) {
   if (Control* found = FindSubControl(control)) found->SetToolTipTextId(key);
 }
-
-}  // namespace ui::SettingComponents
-
-namespace ui::SettingComponents {
 
 Button* TabPage::BindClick(std::string_view name, std::function<void()> handler) {
   auto* button = FindSubControlAs<Button>(name);
