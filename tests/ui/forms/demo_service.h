@@ -1,20 +1,17 @@
-// The demo's content service on loopback for the forms tests, its request
-// log in a file, and a launcher folder's settings that point at it.
+// The demo's content service on loopback for the forms tests (nginx from
+// the static files tools/demo_build writes), its request logs, and a
+// launcher folder's settings that point at it.
 #pragma once
 
-#include <signal.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/child_process.h"
+#include "support/demo_nginx.h"
 #include "ui/forms/launcher_on_screen.h"
 
 namespace formstest {
@@ -26,36 +23,35 @@ inline std::string ReadAll(const std::filesystem::path& path) {
   return text.str();
 }
 
-// The demo's content service on loopback, its request log in a file.
+// The served versions, oldest first; the first is served at the start.
+inline const std::vector<std::string> kDemoVersions = {"10077_0_1", "10077_0_2", "10077_0_3"};
+
 class DemoService {
  public:
-  explicit DemoService(const fs::path& root) : root_(root) {
-    fs::create_directories(root_);
-    const fs::path portFile = root_ / "port";
-    server_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c",
-                                 "exec \"$0\" --root \"$1\" --port 0 --port-file \"$2\" "
-                                 "--version 10077_0_1 > \"$3\"",
-                                 kToolsDir + "/demo_server", (root_ / "content").string(),
-                                 portFile.string(), (root_ / "server.log").string()},
-        root_.string());
-    testsupport::WaitUntil([&] { return !ReadAll(portFile).empty() || !server_->Running(); }, 60s);
-    port_ = std::atoi(ReadAll(portFile).c_str());
-  }
-  int port() const { return port_; }
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  explicit DemoService(const fs::path& root, const testsupport::DemoNginxOptions& options = {})
+      : service_(root, kToolsDir, options) {}
+  int port() const { return service_.port(); }
+  std::string Base() const { return service_.Base(); }
+  // Why it did not start, when port() is 0.
+  const std::string& error() const { return service_.error(); }
   // The gate requests so far.
-  size_t GateRequests() const {
-    std::istringstream log(ReadAll(root_ / "server.log"));
-    size_t count = 0;
-    for (std::string line; std::getline(log, line);) {
-      if (line.find("GET /gate/get/urls") != std::string::npos) ++count;
-    }
-    return count;
+  size_t GateRequests() const { return Requests("GET /gate/get/urls").size(); }
+  // Every request so far, one line each.
+  std::string Log() const { return service_.Log(); }
+  // One kind's log: gate, content, echo, telemetry, attribution, activity.
+  std::string Log(const std::string& kind) const { return service_.Log(kind); }
+  // The requests whose "METHOD target" begins with prefix, without the time.
+  std::vector<std::string> Requests(const std::string& prefix) const {
+    return service_.Requests(prefix);
   }
-  std::string Log() const { return ReadAll(root_ / "server.log"); }
+  // A version's files as served.
+  fs::path VersionFolder(const std::string& version) const {
+    return service_.VersionFolder(version);
+  }
+  // Switches the served version while the service runs.
+  bool Serve(const std::string& version) { return service_.Serve(version); }
   // A stopped service takes connections and answers nothing.
-  void Stop(bool stop) { server_->Signal(stop ? SIGSTOP : SIGCONT); }
+  void Stop(bool stop) { service_.Stop(stop); }
   // The launcher folder's setting.json, every address at this service.
   void WriteSettings(const fs::path& launcherFolder) const {
     fs::create_directories(launcherFolder / "save");
@@ -80,9 +76,7 @@ class DemoService {
   }
 
  private:
-  fs::path root_;
-  int port_ = 0;
-  std::unique_ptr<testsupport::ChildProcess> server_;
+  testsupport::DemoNginx service_;
 };
 
 }  // namespace formstest

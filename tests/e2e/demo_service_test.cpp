@@ -1,7 +1,8 @@
-// The demo's content service as a process: the gate replies both chains
-// read, byte ranges of the content paths, and the real launcher updating
-// its own files against it, whole at first and by patch after the served
-// version is switched.
+// The demo's content service, nginx serving what tools/demo_build writes:
+// the gate replies both chains read, byte ranges of the content paths, the
+// fixed answers and their logs, and the real launcher updating its own
+// files against it, whole at first and by patch after the served version
+// is switched.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -21,6 +22,7 @@
 #include "core/files/md5.h"
 #include "core/text/json_text.h"
 #include "support/child_process.h"
+#include "support/demo_nginx.h"
 
 namespace {
 
@@ -29,9 +31,10 @@ using testsupport::ChildProcess;
 using testsupport::WaitUntil;
 namespace fs = std::filesystem;
 
-const std::string kDemoServer = std::string(TOOLS_DIR) + "/demo_server";
+using testsupport::DemoNginx;
 constexpr char kFirst[] = "10077_0_1";
 constexpr char kSecond[] = "10077_0_2";
+constexpr char kThird[] = "10077_0_3";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,7 +62,8 @@ struct Reply {
 };
 
 // One request over a fresh connection, read until the server closes it.
-Reply Get(int port, const std::string& target, const std::string& header = "") {
+Reply Send(int port, const std::string& method, const std::string& target,
+           const std::string& header, const std::string& body) {
   Reply reply;
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   timeval timeout{10, 0};
@@ -72,8 +76,11 @@ Reply Get(int port, const std::string& target, const std::string& header = "") {
     close(fd);
     return reply;
   }
-  const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                              (header.empty() ? "" : header + "\r\n") + "Connection: close\r\n\r\n";
+  const std::string request =
+      method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+      (header.empty() ? "" : header + "\r\n") +
+      (body.empty() ? "" : "Content-Length: " + std::to_string(body.size()) + "\r\n") +
+      "Connection: close\r\n\r\n" + body;
   if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
     close(fd);
     return reply;
@@ -92,13 +99,16 @@ Reply Get(int port, const std::string& target, const std::string& header = "") {
   return reply;
 }
 
-class DemoServerTest : public ::testing::Test {
+Reply Get(int port, const std::string& target, const std::string& header = "") {
+  return Send(port, "GET", target, header, "");
+}
+
+class DemoServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/demo_server_e2e.XXXXXX";
+    char pattern[] = "/tmp/demo_service_e2e.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
-    content_ = root_ / "content";
     folder_ = root_ / "launcher";
     fs::create_directories(folder_);
     fs::create_directories(root_ / "runtime");
@@ -106,46 +116,30 @@ class DemoServerTest : public ::testing::Test {
   }
   void TearDown() override {
     launcher_.reset();
-    server_.reset();
+    service_.reset();
     fs::remove_all(root_);
   }
 
-  // The server's standard output goes to a file the test reads.
-  void StartServer() {
-    const fs::path portFile = root_ / "port";
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c",
-                                 "exec \"$0\" --root \"$1\" --port 0 "
-                                 "--port-file \"$2\" --version \"$3\" > \"$4\"",
-                                 kDemoServer, content_.string(), portFile.string(), kFirst,
-                                 (root_ / "server.log").string()},
-        root_.string());
-    // The first start generates the build.
-    ASSERT_TRUE(WaitUntil([&] { return !ReadAll(portFile).empty() || !server_->Running(); }, 60s));
-    port_ = std::atoi(ReadAll(portFile).c_str());
-    ASSERT_GT(port_, 0);
+  void StartService() {
+    service_ = std::make_unique<DemoNginx>(root_ / "service", TOOLS_DIR);
+    ASSERT_GT(service_->port(), 0) << service_->error();
+    port_ = service_->port();
   }
 
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  void Serve(const std::string& version) { WriteAll(content_ / "served_version", version + "\n"); }
+  std::string Base() const { return service_->Base(); }
+  void Serve(const std::string& version) { ASSERT_TRUE(service_->Serve(version)); }
   std::string Served(const std::string& version, const std::string& name) const {
-    return ReadAll(content_ / version / name);
+    return ReadAll(service_->VersionFolder(version) / name);
   }
-
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    std::istringstream log(ReadAll(root_ / "server.log"));
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
-    return lines;
-  }
-  // Log lines, without the time stamp, of the GET requests whose target
-  // (path and query, as sent) begins with prefix; a trailing blank makes
-  // it the whole target.
+  size_t LogSize() const { return service_->Log().size(); }
+  // The GET requests since the log had from bytes whose target (path and
+  // query, as sent) begins with prefix; a trailing blank makes it the
+  // whole target.
   std::vector<std::string> RequestsFor(const std::string& prefix, size_t from = 0) const {
     std::vector<std::string> found;
-    const std::vector<std::string> lines = LogLines();
-    for (size_t i = from; i < lines.size(); ++i) {
-      const std::string request = lines[i].substr(lines[i].find(' ') + 1);
+    std::istringstream log(service_->Log().substr(from));
+    for (std::string line; std::getline(log, line);) {
+      const std::string request = line.substr(line.find(' ') + 1);
       if (request.starts_with("GET " + prefix)) found.push_back(request);
     }
     return found;
@@ -183,14 +177,14 @@ class DemoServerTest : public ::testing::Test {
     EXPECT_EQ(launcher_->WaitForExit(20s), 0);
   }
 
-  fs::path root_, content_, folder_;
+  fs::path root_, folder_;
   int port_ = 0;
-  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<DemoNginx> service_;
   std::unique_ptr<ChildProcess> launcher_;
 };
 
-TEST_F(DemoServerTest, GateRepliesNameTheContentServersOfBothChains) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
+TEST_F(DemoServiceTest, GateRepliesNameTheContentServersOfBothChains) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
 
   const Reply gate = Get(port_, "/gate/get/urls?key=WIN10TW_&udid=u1");
   ASSERT_EQ(gate.status, 200);
@@ -211,59 +205,103 @@ TEST_F(DemoServerTest, GateRepliesNameTheContentServersOfBothChains) {
   EXPECT_EQ(Parsed(info[0].asString())["TW_pc_addr"][0].asString(), Base() + "next/");
   EXPECT_EQ(Get(port_, "/next/version_map.txt").body, Served(kSecond, "version_map.txt"));
 
-  // The newest version has nothing after it to pre-download.
+  // The switch is one rename: the next request already sees the second
+  // version, which offers the third.
   Serve(kSecond);
+  const Json::Value second = Parsed(Get(port_, "/gate/get/urls?key=WIN10TW_&udid=u1").body);
+  EXPECT_EQ(Parsed(second["CDN"].asString())["version"]["md5"].asString(), kSecond);
+  EXPECT_EQ(Get(port_, "/cdn/version_map.txt").body, Served(kSecond, "version_map.txt"));
+  EXPECT_EQ(Get(port_, "/next/version_map.txt").body, Served(kThird, "version_map.txt"));
+
+  // The newest version has nothing after it to pre-download.
+  Serve(kThird);
   const Json::Value newest = Parsed(Get(port_, "/gate/get/urls?key=WIN10TW_&udid=u1").body);
-  EXPECT_EQ(Parsed(newest["CDN"].asString())["version"]["md5"].asString(), kSecond);
+  EXPECT_EQ(Parsed(newest["CDN"].asString())["version"]["md5"].asString(), kThird);
   EXPECT_FALSE(Parsed(newest["Others"].asString()).isMember("PreDlcAddr"));
   EXPECT_EQ(Parsed(Get(port_, "/gate/pre_download?channel=TW&udid=u1").body)["info"].size(), 0u);
   EXPECT_EQ(Get(port_, "/next/version_map.txt").status, 404);
 
-  EXPECT_EQ(Get(port_, "/gate/get/urls?key=WIN10TW_").status, 400);
+  for (const char* target : {"/gate/get/urls?key=WIN10TW_", "/gate/get/urls?udid=u1",
+                             "/gate/pre_download?udid=u1", "/gate/pre_download?channel=TW"}) {
+    EXPECT_EQ(Get(port_, target).status, 400) << target;
+  }
+  EXPECT_EQ(Get(port_, "/gate/other").status, 404);
 }
 
-TEST_F(DemoServerTest, ContentPathsHonourRangesAndStayInsideTheServedVersion) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
+// The echo, telemetry and attribution answer fixed replies; each kind has
+// a log of its own, telemetry's with the bodies sent.
+TEST_F(DemoServiceTest, FixedAnswersAreLoggedByKind) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const Reply echo = Get(port_, "/ip");
+  EXPECT_EQ(echo.status, 200);
+  EXPECT_EQ(echo.body, "127.0.0.1\n");
+  const Reply track = Send(port_, "POST", "/track/json_track?token=t",
+                           "Content-Type: application/json", "{\"event\":\"start\"}");
+  EXPECT_EQ(track.status, 200);
+  EXPECT_EQ(track.body, "{}");
+  const Reply adjust = Get(port_, "/v1/adjust?app_token=a&event=e");
+  EXPECT_EQ(adjust.status, 200);
+  EXPECT_EQ(adjust.body, "OK");
+
+  EXPECT_NE(service_->Log("echo").find(" GET /ip - 200 "), std::string::npos)
+      << service_->Log("echo");
+  EXPECT_NE(service_->Log("telemetry")
+                .find(" POST /track/json_track?token=t 200 {\\\"event\\\":\\\"start\\\"}"),
+            std::string::npos)
+      << service_->Log("telemetry");
+  EXPECT_NE(service_->Log("attribution").find(" GET /v1/adjust?app_token=a&event=e - 200 "),
+            std::string::npos)
+      << service_->Log("attribution");
+  EXPECT_EQ(service_->Requests("POST /track/").size(), 1u) << service_->Log();
+  EXPECT_TRUE(service_->Log("gate").empty());
+}
+
+TEST_F(DemoServiceTest, ContentPathsHonourRangesAndStayInsideTheServedVersion) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
   const std::string big = Served(kFirst, "QUIL_Data/level0.pak");
-  ASSERT_GT(big.size(), 4u << 20);
+  ASSERT_GT(big.size(), 1u << 20);
+  const std::string size = std::to_string(big.size());
+  const std::string last = std::to_string(big.size() - 1);
 
   const struct {
-    const char* target;
-    const char* range;
+    std::string target;
+    std::string range;
     int status;
     std::string body;
-    const char* contentRange;
+    std::string contentRange;
   } cases[] = {
       {"/cdn/QUIL_Data/level0.pak", "bytes=1048576-1048591", 206, big.substr(1048576, 16),
-       "bytes 1048576-1048591/6291456"},
-      {"/cdn/QUIL_Data/level0.pak", "bytes=6291455-", 206, big.substr(6291455), nullptr},
-      {"/cdn/QUIL_Data/level0.pak", "", 200, big, nullptr},
-      {"/cdn/QUIL_Data", "", 404, "", nullptr},
-      {"/cdn/..%2Fserved_version", "", 404, "", nullptr},
-      {"/cdn/no_such_file", "", 404, "", nullptr},
+       "bytes 1048576-1048591/" + size},
+      {"/cdn/QUIL_Data/level0.pak", "bytes=" + last + "-", 206, big.substr(big.size() - 1),
+       "bytes " + last + "-" + last + "/" + size},
+      {"/cdn/QUIL_Data/level0.pak", "", 200, big, ""},
+      {"/cdn/QUIL_Data", "", 404, "", ""},
+      {"/cdn/..%2F..%2Fsite/served/gate_urls.json", "", 400, "", ""},
+      {"/cdn/../../nginx/nginx.conf", "", 400, "", ""},
+      {"/cdn/no_such_file", "", 404, "", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.target) + " " + c.range);
-    const Reply reply = Get(port_, c.target, *c.range != 0 ? std::string("Range: ") + c.range : "");
+    SCOPED_TRACE(c.target + " " + c.range);
+    const Reply reply = Get(port_, c.target, c.range.empty() ? "" : "Range: " + c.range);
     EXPECT_EQ(reply.status, c.status);
     if (c.status >= 400) continue;
     EXPECT_TRUE(reply.body == c.body) << reply.body.size() << " bytes";
-    if (c.contentRange != nullptr) {
-      EXPECT_NE(reply.head.find(std::string("Content-Range: ") + c.contentRange), std::string::npos)
+    if (!c.contentRange.empty()) {
+      EXPECT_NE(reply.head.find("Content-Range: " + c.contentRange), std::string::npos)
           << reply.head;
     }
   }
   // One log line per request: method, target, range, status, bytes sent.
   EXPECT_EQ(RequestsFor("/cdn/QUIL_Data/level0.pak "),
             (std::vector<std::string>{"GET /cdn/QUIL_Data/level0.pak bytes=1048576-1048591 206 16",
-                                      "GET /cdn/QUIL_Data/level0.pak bytes=6291455- 206 1",
-                                      "GET /cdn/QUIL_Data/level0.pak - 200 6291456"}));
+                                      "GET /cdn/QUIL_Data/level0.pak bytes=" + last + "- 206 1",
+                                      "GET /cdn/QUIL_Data/level0.pak - 200 " + size}));
 }
 
-TEST_F(DemoServerTest, LauncherFetchesItsFilesThenPatchesThemAfterTheSwitch) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
+TEST_F(DemoServiceTest, LauncherFetchesItsFilesThenPatchesThemAfterTheSwitch) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
   StartLauncher();
-  ASSERT_TRUE(WaitForLauncherFilesOf(kFirst)) << ReadAll(root_ / "server.log");
+  ASSERT_TRUE(WaitForLauncherFilesOf(kFirst)) << service_->Log();
 
   // No game installed: the key is the prefix alone, the device id follows.
   const std::vector<std::string> gate = RequestsFor("/gate/get/urls?key=WIN10TW_&udid=");
@@ -281,10 +319,10 @@ TEST_F(DemoServerTest, LauncherFetchesItsFilesThenPatchesThemAfterTheSwitch) {
   }
   StopLauncher();
 
-  const size_t before = LogLines().size();
+  const size_t before = LogSize();
   Serve(kSecond);
   StartLauncher();
-  ASSERT_TRUE(WaitForLauncherFilesOf(kSecond)) << ReadAll(root_ / "server.log");
+  ASSERT_TRUE(WaitForLauncherFilesOf(kSecond)) << service_->Log();
   // Only what changed comes, and the skin package as its patch.
   EXPECT_EQ(RequestsFor("/cdn/patchs/1_0_1/patch_list.txt ", before).size(), 1u);
   EXPECT_EQ(RequestsFor("/cdn/patchs/1_0_1/resources.zip.patch ", before).size(), 1u);
@@ -292,30 +330,28 @@ TEST_F(DemoServerTest, LauncherFetchesItsFilesThenPatchesThemAfterTheSwitch) {
   EXPECT_TRUE(RequestsFor("/cdn/launcher_data/banner.pak ", before).empty());
   EXPECT_TRUE(ReadAll(folder_ / "resources.zip") == Served(kSecond, "resources.zip"));
   StopLauncher();
-
-  server_->Signal(SIGTERM);
-  EXPECT_EQ(server_->WaitForExit(10s), 0);
 }
 
 // A launcher font that arrives with the launcher's files waits for the
 // hand-over: the launcher takes its fonts out at exit and its helper puts
 // the new one in place. The user's own file of that name, in the user's
 // font folder, comes through the start, the exit and the hand-over as it was.
-TEST_F(DemoServerTest, AUsersOwnFontOfALauncherFontsNameSurvivesAFontUpdate) {
-  ASSERT_NO_FATAL_FAILURE(StartServer());
+TEST_F(DemoServiceTest, AUsersOwnFontOfALauncherFontsNameSurvivesAFontUpdate) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
   const std::string font = "a newer Loma from the launcher's update";
-  WriteAll(content_ / kFirst / "LomaN.ttf", font);
+  WriteAll(service_->VersionFolder(kFirst) / "LomaN.ttf", font);
   Json::Value map = Parsed(Served(kFirst, "launcher_version_map.txt"));
   map["LomaN.ttf"]["md5"] = Md5Hex(font.data(), font.size());
   map["LomaN.ttf"]["size"] = static_cast<Json::Int>(font.size());
-  ASSERT_TRUE(WriteJsonFile(map, (content_ / kFirst / "launcher_version_map.txt").string()));
+  ASSERT_TRUE(
+      WriteJsonFile(map, (service_->VersionFolder(kFirst) / "launcher_version_map.txt").string()));
   const fs::path userFonts = root_ / "home/.local/share/fonts";
   const std::string mine = "the user's own Loma";
   WriteAll(userFonts / "LomaN.ttf", mine);
 
   StartLauncher();
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder_ / "update/font_update.txt"); }, 60s))
-      << ReadAll(root_ / "server.log");
+      << service_->Log();
   EXPECT_TRUE(fs::exists(userFonts / "zeb-launcher/LomaN.ttf"));  // the launcher's, from start
   EXPECT_EQ(ReadAll(userFonts / "LomaN.ttf"), mine);
   StopLauncher();
