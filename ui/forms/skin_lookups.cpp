@@ -1,5 +1,9 @@
 #include "ui/forms/skin_lookups.h"
 
+#include "ui/forms/assets/tab_asset.h"
+#include "ui/forms/assets/tab_asset_check.h"
+#include "ui/forms/assets/tab_asset_download.h"
+#include "ui/forms/assets/tab_asset_setup.h"
 #include "ui/forms/boxes/msg_box.h"
 #include "ui/forms/boxes/options_box.h"
 #include "ui/forms/main/main_form.h"
@@ -7,6 +11,7 @@
 #include "ui/forms/setting/tab_page_normal.h"
 #include "ui/forms/setting/tab_page_resource.h"
 #include "ui/forms/setting/tab_page_version.h"
+#include "ui/forms/setup/setup_path_form.h"
 #include "ui/forms/tray/tray_icon.h"
 #include "ui/forms/views/news_tabs.h"
 #include "ui/forms/views/scroll_page.h"
@@ -37,6 +42,11 @@ std::vector<SkinLookup> FormSkinLookups() {
       LookupOf<SettingComponents::TabPageNormal>(),
       LookupOf<SettingComponents::TabPageResource>(),
       LookupOf<SettingComponents::TabPageVersion>(),
+      LookupOf<TabAsset>(),
+      LookupOf<TabAssetSetup>(),
+      LookupOf<TabAssetDownload>(),
+      LookupOf<TabAssetCheck>(),
+      LookupOf<SetupPathForm>(),
   };
 }
 
@@ -47,6 +57,9 @@ std::vector<std::string_view> FormTextIds() {
   ids.insert(ids.end(), SettingForm::kTabTextIds.begin(), SettingForm::kTabTextIds.end());
   ids.insert(ids.end(), SettingComponents::kPageTextIds.begin(),
              SettingComponents::kPageTextIds.end());
+  ids.insert(ids.end(), TabAssetSetup::kTextIds.begin(), TabAssetSetup::kTextIds.end());
+  ids.insert(ids.end(), TabAssetDownload::kTextIds.begin(), TabAssetDownload::kTextIds.end());
+  ids.insert(ids.end(), SetupPathForm::kTextIds.begin(), SetupPathForm::kTextIds.end());
   return ids;
 }
 

@@ -69,13 +69,7 @@ void MainForm::InitWindow() {
   titleSubLabel_ = FindControlAs<Label>("text_title_sub");
   RefreshTitles();
 
-  // The slots of the views; the views themselves fill them.
-  mainButton_ = FindControlAs<Button>("btn_game");
-  assetTabs_ = FindControlAs<TabBox>("tab_assets");
-  if (mainButton_ != nullptr && assetTabs_ != nullptr) {
-    mainButton_->SetTextId("STRING_START_GAME");
-    mainButton_->SetEnabled(false);
-  }
+  InitAssetViews();
   preDlcTabs_ = FindControlAs<TabBox>("tab_predlc");
 
   linkBar_ = FindControlAs<HBox>("jump_links");
@@ -246,9 +240,7 @@ void MainForm::Close(int code) {
   if (IsClosing()) return;
   closeButton_ = nullptr;
   titleLabel_ = versionLabel_ = titleMainLabel_ = titleSubLabel_ = nullptr;
-  if (assetTabs_ != nullptr) assetTabs_->RemoveAll();
-  assetTabs_ = nullptr;
-  mainButton_ = nullptr;
+  ReleaseAssetViews();
   if (preDlcTabs_ != nullptr) preDlcTabs_->RemoveAll();
   preDlcTabs_ = nullptr;
   if (linkBar_ != nullptr) linkBar_->RemoveAll();
@@ -319,13 +311,23 @@ intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
       return 0;
     case LM_STATE_CHANGED:
       RefreshTitles();
+      RefreshMainButton();
       RefreshSettingPages();
       return 0;
     case LM_RELOAD_UI:
       RefreshTitles();
-      RefreshCommunityLinks();
       LoadWebPage();
+      RefreshMainButton();
+      RefreshCommunityLinks();
       return 0;
+    case LM_REFRESH_MAIN_BUTTON:
+      RefreshMainButton();
+      return 0;
+    case LM_CHECK_PROGRESS:
+    case LM_DOWNLOAD_SPEED:
+    case LM_DOWNLOAD_PROGRESS:
+    case LM_DOWNLOAD_PAUSED:
+      return HandleAssetMessage(message, wParam, lParam);
     case LM_REFRESH_CONTENT:
       LoadWebPage();
       return 0;

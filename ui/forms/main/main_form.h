@@ -25,6 +25,7 @@ class Control;
 class HBox;
 class Label;
 class MainWindowEndpoint;
+class TabAsset;
 class TabBox;
 class TrayIcon;
 class WebViewPlaceholder;
@@ -37,15 +38,23 @@ class MainForm final : public Window {
       "btn_close",  "wnd_title",  "text_version", "text_title_main", "text_title_sub", "btn_game",
       "tab_assets", "tab_predlc", "webview",      "jump_links",      "btn_settings"};
   // The language keys the window's code sets or asks boxes with.
-  static constexpr std::array<std::string_view, 9> kTextIds = {"STRING_GAME_TITLE",
-                                                               "STRING_START_GAME",
-                                                               "STRING_NOTICE",
-                                                               "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD",
-                                                               "STRING_CANCEL",
-                                                               "STRING_CONFIRM",
-                                                               "STRING_SHUT_OPTION_NOTICE",
-                                                               "STRING_SHUT_OPTION_TRAYICON",
-                                                               "STRING_SHUT_OPTION_EXIT"};
+  static constexpr std::array<std::string_view, 16> kTextIds = {
+      "STRING_GAME_TITLE",
+      "STRING_START_GAME",
+      "STRING_GET_GAME",
+      "STRING_UPDATE_GAME",
+      "STRING_DOWNLOAD_CONTINUE",
+      "STRING_DLC_PAUSED",
+      "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE",
+      "STRING_ERROR_CREATE_GAME_PATH",
+      "STRING_NOTICE",
+      "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD",
+      "STRING_CANCEL",
+      "STRING_CONFIRM",
+      "STRING_SHUT_OPTION_NOTICE",
+      "STRING_SHUT_OPTION_TRAYICON",
+      "STRING_SHUT_OPTION_EXIT",
+      "STRING_ERROR_NOTICE"};
 
   MainForm();
   ~MainForm() override;
@@ -74,6 +83,13 @@ class MainForm final : public Window {
   void LoadWebPage();
   void ApplyPendingLanguage();
 
+  // The main button (main_form_button.cpp): caption, enabled state, asset
+  // view and the automatic continue and update; the click; the caption
+  // while the transfers pause (1) or resume.
+  void RefreshMainButton();
+  bool OnMainButtonClick(Control* sender);
+  void ShowPausedCaption(intptr_t paused);
+
   // A message from another process through the window table.
   intptr_t HandleTableMessage(const WindowMessage& message);
 
@@ -89,6 +105,15 @@ class MainForm final : public Window {
   void OnCommunityLinkClick(Control* sender);
   void InitWebView();
   void BindSettingsButton();
+  void InitAssetViews();
+  void ReleaseAssetViews();
+  // LM_CHECK_PROGRESS and the transfer reports for the asset views.
+  intptr_t HandleAssetMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // The transfer reports while the pre-download machine downloads.
+  void HandlePreDlcTransfer(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // The selected asset view when it is a View, else null.
+  template <typename View>
+  View* CurrentAssetView() const;
 
   std::unique_ptr<MainWindowEndpoint> endpoint_;
   Button* closeButton_ = nullptr;
@@ -98,6 +123,9 @@ class MainForm final : public Window {
   Label* titleSubLabel_ = nullptr;
   TabBox* assetTabs_ = nullptr;
   Button* mainButton_ = nullptr;
+  std::array<TabAsset*, 4> assetViews_{};
+  // The caption saved while the transfers are paused.
+  std::string savedButtonTextId_;
   TabBox* preDlcTabs_ = nullptr;
   HBox* linkBar_ = nullptr;
   WebViewPlaceholder* webView_ = nullptr;

@@ -1,0 +1,170 @@
+// The main button in the headless main window with a worker thread of its
+// own: an automatic continue or a click is taken up once, however many
+// refreshes come before its first state; an install whose game folder
+// cannot be made or whose drive is too small starts nothing; a game that
+// runs without a window holds the automatic update back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+
+#include "base/framework_thread.h"
+#include "core/settings/disk_space_check.h"
+#include "platform/named_lock.h"
+#include "ui/forms/boxes/msg_box.h"
+#include "ui/forms/main/game_check_start.h"
+#include "ui/forms/main_form_fixture.h"
+
+namespace formstest {
+namespace {
+
+class TestWorker : public nbase::FrameworkThread {
+ public:
+  TestWorker() : FrameworkThread("test worker") {}
+  ~TestWorker() override { Stop(); }
+
+ protected:
+  void Init() override { nbase::RegisterThread(kWorkerThread); }
+};
+
+class MainButtonTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    LauncherContext& context = LauncherContext::Instance();
+    context.workerServices.makePrepareState = [this](StateMode mode) -> std::unique_ptr<State> {
+      ++checks_;
+      return std::make_unique<StandInState>(StateTypeId::Prepare, mode);
+    };
+    savedQuery_ = DiskSpaceQuery();
+    DiskSpaceQuery() = [this](const std::string&) { return std::optional<uint64_t>(free_); };
+    ASSERT_TRUE(worker_.Start());
+  }
+  void TearDown() override {
+    worker_.Stop();
+    LauncherContext& context = LauncherContext::Instance();
+    context.workerServices.makePrepareState = nullptr;
+    context.currentState.reset();
+    ui::ReleaseGameCheckLatch();
+    DiskSpaceQuery() = savedQuery_;
+    MainFormTest::TearDown();
+  }
+
+  // Holds the worker until the returned promise is kept.
+  std::promise<void> HoldWorker() {
+    std::promise<void> release;
+    auto released = std::make_shared<std::shared_future<void>>(release.get_future().share());
+    nbase::PostTaskToThread(kWorkerThread, [released] { released->wait(); });
+    return release;
+  }
+  // Runs until the worker has done what was posted so far and thread 0
+  // has handled what the worker sent back.
+  void Drain() {
+    for (int round = 0; round < 2; ++round) {
+      std::promise<void> done;
+      nbase::PostTaskToThread(kWorkerThread, [&done] { done.set_value(); });
+      done.get_future().wait();
+      Advance(10);
+    }
+  }
+  std::string NoticeText() {
+    auto* box = Newest<ui::MsgBox>();
+    ui::Control* content = box != nullptr ? box->FindControl("content") : nullptr;
+    return content != nullptr ? content->GetTextId() : std::string();
+  }
+
+  void CloseNotice() {
+    if (auto* box = Newest<ui::MsgBox>()) box->Close();
+    Advance(400);
+    ASSERT_EQ(Newest<ui::MsgBox>(), nullptr);
+  }
+
+  TestWorker worker_;
+  std::atomic<int> checks_{0};
+  uint64_t free_ = uint64_t{100} << 30;
+  FreeSpaceQuery savedQuery_;
+};
+
+TEST_F(MainButtonTest, AnAutomaticContinueStartsOneCheckHoweverManyRefreshesComeFirst) {
+  std::ofstream(gameFolder_ / "tmp_version_map.txt") << "{}";
+  std::promise<void> release = HoldWorker();
+  for (int refresh = 0; refresh < 3; ++refresh) form_->SendMessage(LM_STATE_CHANGED, 0, 0);
+  EXPECT_EQ(button_->GetTextId(), "STRING_DOWNLOAD_CONTINUE");
+  EXPECT_FALSE(button_->IsEnabled()) << "no click while the check is on its way";
+  // Nor does a click that was already on its way start another.
+  EXPECT_TRUE(form_->OnMainButtonClick(button_));
+  release.set_value();
+  Drain();
+  EXPECT_EQ(checks_.load(), 1);
+  EXPECT_EQ(tabs_->GetCurSel(), ui::ASSET_VIEW_CHECK);
+  EXPECT_FALSE(button_->IsEnabled());
+
+  // The busy machine takes no click either.
+  EXPECT_TRUE(form_->OnMainButtonClick(button_));
+  Drain();
+  EXPECT_EQ(checks_.load(), 1);
+}
+
+TEST_F(MainButtonTest, AGameFolderThatCannotBeMadeIsSaidAndStartsNothing) {
+  std::ofstream(gameFolder_ / "a file") << "not a folder";
+  const std::string blocked = (gameFolder_ / "a file" / "Emberfall Game").string();
+  LauncherContext::Instance().settings.Update(
+      [&](SettingsRecord& record) { record.gamePath = blocked; });
+  form_->SendMessage(LM_STATE_CHANGED, 0, 0);
+  ASSERT_EQ(button_->GetTextId(), "STRING_GET_GAME");
+  form_->OnMainButtonClick(button_);
+  Drain();
+  EXPECT_EQ(checks_.load(), 0);
+  EXPECT_EQ(NoticeText(), "STRING_ERROR_CREATE_GAME_PATH");
+  EXPECT_TRUE(button_->IsEnabled());
+}
+
+TEST_F(MainButtonTest, TooLittleSpaceMakesNoFolderAndStartsNoCheck) {
+  free_ = uint64_t{3} << 30;
+  const std::filesystem::path target = gameFolder_ / "inner" / "Emberfall Game";
+  LauncherContext::Instance().settings.Update(
+      [&](SettingsRecord& record) { record.gamePath = target.string(); });
+  form_->SendMessage(LM_STATE_CHANGED, 0, 0);
+  form_->OnMainButtonClick(button_);
+  Drain();
+  EXPECT_EQ(checks_.load(), 0);
+  EXPECT_FALSE(std::filesystem::exists(gameFolder_ / "inner"));
+  EXPECT_NE(Newest<ui::MsgBox>(), nullptr);
+
+  free_ = uint64_t{5} << 30;
+  CloseNotice();
+  form_->OnMainButtonClick(button_);
+  Drain();
+  EXPECT_EQ(checks_.load(), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+}
+
+TEST_F(MainButtonTest, ARunningGameWithoutAWindowHoldsTheUpdateBackAndRefusesAClick) {
+  std::ofstream(gameFolder_ / "QUIL.exe") << "game";
+  LauncherContext& context = LauncherContext::Instance();
+  context.localGameVersion.Set("10077_0_1");
+  context.remoteGameVersion.Set("10077_0_2");
+  NamedLock game;
+  ASSERT_EQ(game.TryAcquire("_Quil_Instance_"), NamedLock::Result::Acquired);
+  ASSERT_TRUE(context.gameWindows.Get().empty());
+
+  form_->SendMessage(LM_STATE_CHANGED, 0, 0);
+  Drain();
+  EXPECT_EQ(button_->GetTextId(), "STRING_UPDATE_GAME");
+  EXPECT_EQ(checks_.load(), 0);
+  form_->OnMainButtonClick(button_);
+  Drain();
+  EXPECT_EQ(checks_.load(), 0);
+  EXPECT_EQ(NoticeText(), "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
+
+  // Once the game has ended (and the notice is closed) the update starts.
+  game.Release();
+  CloseNotice();
+  form_->SendMessage(LM_REFRESH_MAIN_BUTTON, 0, 0);
+  Drain();
+  EXPECT_EQ(checks_.load(), 1);
+}
+
+}  // namespace
+}  // namespace formstest

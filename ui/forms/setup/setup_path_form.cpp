@@ -1,0 +1,159 @@
+#include "ui/forms/setup/setup_path_form.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "base/thread_registry.h"
+#include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
+#include "core/language/language_strings.h"
+#include "core/language/text_format.h"
+#include "core/settings/disk_space_check.h"
+#include "core/startup/thread_ids.h"
+#include "core/text/size_text.h"
+#include "core/text/utf16_length.h"
+#include "ui/forms/boxes/folder_dialog.h"
+#include "ui/kit/label.h"
+
+namespace ui {
+
+namespace {
+
+// A path with its terminator in 260 characters.
+constexpr size_t kMaxPathLength = 259;
+
+std::string KeyText(const char* key) { return LanguageStrings::GetInstance().GetString(key); }
+
+void ShowNotice(const char* textKey) {
+  LauncherContext::Instance().ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE", textKey, "",
+                                              "STRING_CONFIRM", nullptr, false);
+}
+
+// The picked folder as an absolute path; the picker gives one already.
+std::string Absolute(const std::string& folder) {
+  std::error_code code;
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, code);
+  return code ? folder : absolute.string();
+}
+
+// The same query the install check asks, so the form and the check agree.
+std::optional<uint64_t> AvailableSpace(const std::string& path) {
+  const FreeSpaceQuery& query = DiskSpaceQuery();
+  return query && !path.empty() ? query(path) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> GameFolderIn(const std::string& picked) {
+  if (picked.empty()) return std::nullopt;
+  const bool endsInSeparator = picked.back() == '/';
+  std::string folder = picked + (endsInSeparator ? "" : "/") + SetupPathForm::kGameSubfolder;
+  if (Utf16Length(folder) > kMaxPathLength) return std::nullopt;
+  return folder;
+}
+
+SetupPathForm::SetupPathForm(std::function<void(int)> callback) : callback_(std::move(callback)) {}
+
+bool SetupPathForm::ShowModal(Window* owner) {
+  if (!Create(owner, kClassName, WindowKind::Dialog)) return false;
+  ShowModalDialog();
+  return true;
+}
+
+void SetupPathForm::InitWindow() {
+  GetRoot()->AttachBubbledEvent(
+      EventType::Click, ToWeakCallback([this](const EventArgs& args) { return OnClick(args); }));
+  pathLabel_ = FindControlAs<Label>("text_set_path");
+  needSpaceLabel_ = FindControlAs<Label>("lable_need_space");
+  freeSpaceLabel_ = FindControlAs<Label>("lable_free_space");
+  // The game folder as it stands: no subfolder added.
+  const std::string gamePath = LauncherContext::Instance().settings.Get().gamePath;
+  const std::optional<uint64_t> available = AvailableSpace(Absolute(gamePath));
+  if (!available) {
+    ShowNotice("STRING_ERROR_INVALID_DISKSPACE");
+    return;
+  }
+  ShowSpace(gamePath, *available);
+}
+
+bool SetupPathForm::OnClick(const EventArgs& args) {
+  const std::string& name = args.sender != nullptr ? args.sender->GetName() : std::string();
+  if (name == "btn_ok") {
+    Confirm();
+  } else if (name == "btn_change") {
+    OnChangeClick();
+  } else if (name == "btn_close") {
+    Cancel();
+  }
+  return true;
+}
+
+bool SetupPathForm::OnKeyDown(KitKey key, uint32_t /*modifiers*/) {
+  if (key == KitKey::Escape) Cancel();
+  if (key == KitKey::Return) Confirm();
+  return false;
+}
+
+bool SetupPathForm::OnSysCommand(uintptr_t command) {
+  if (command != kScClose) return Window::OnSysCommand(command);
+  Cancel();
+  return true;
+}
+
+void SetupPathForm::Confirm() { Answer(1); }
+
+void SetupPathForm::Cancel() { Answer(0); }
+
+void SetupPathForm::Answer(int answer) {
+  // A second key or click while the form fades out answers nothing.
+  if (answered_ || IsClosing()) return;
+  answered_ = true;
+  Close(0);
+  if (!callback_) return;
+  nbase::PostTaskToThread(kUiThread,
+                          [callback = std::move(callback_), answer] { callback(answer); });
+}
+
+void SetupPathForm::OnChangeClick() {
+  ShowFolderDialog(this, ToWeakCallback([this](int ok, const std::string& path) {
+                     if (ok == 1) SetPath(path, true);
+                   }));
+}
+
+void SetupPathForm::SetPath(const std::string& folder, bool store) {
+  const std::string picked = folder.empty() ? folder : Absolute(folder);
+  const std::optional<uint64_t> available = AvailableSpace(picked);
+  if (!available) {
+    ShowNotice("STRING_ERROR_INVALID_DISKSPACE");
+    return;
+  }
+  const std::optional<std::string> gameFolder = GameFolderIn(picked);
+  if (!gameFolder) {
+    ShowNotice("STRING_ERROR_PATH_TOO_LONG");
+    return;
+  }
+  if (store) {
+    LauncherContext& context = LauncherContext::Instance();
+    context.settings.Update([&](SettingsRecord& record) { record.gamePath = *gameFolder; });
+    context.WriteEnvConfig();
+    context.LoadLocalGameVersion();
+    context.NotifyMain(LM_STATE_CHANGED, 0, 0);
+  }
+  ShowSpace(*gameFolder, *available);
+}
+
+void SetupPathForm::ShowSpace(const std::string& gameFolder, uint64_t available) {
+  if (pathLabel_ != nullptr) pathLabel_->SetText(gameFolder);
+  if (needSpaceLabel_ != nullptr) {
+    needSpaceLabel_->SetText(FormatLanguageText(KeyText("STRING_INSTALL_NEED_SPACE"),
+                                                {FormatSizeText(kRequiredFreeBytes)}));
+  }
+  if (freeSpaceLabel_ != nullptr) {
+    freeSpaceLabel_->SetText(
+        FormatLanguageText(KeyText("STRING_INSTALL_FREE_SPACE"), {FormatSizeText(available)}));
+    freeSpaceLabel_->SetTextColor(available < kRequiredFreeBytes ? "red" : "graya2");
+    freeSpaceLabel_->Invalidate();
+  }
+}
+
+}  // namespace ui
