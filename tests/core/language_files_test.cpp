@@ -41,6 +41,7 @@ const std::set<std::string>& ExpectedKeys() {
         "ERROR_INVALID_DISKSPACE", "ERROR_CHECK_GAME_FAILED", "ERROR_UPDATE",
         "ERROR_UPDATE_FILE_OCCUPIED", "ERROR_RETRY", "ERROR_EXCEED_MAX_GAME_INSTANCE",
         "UPDATE_NOTICE", "UPDATE_LAUNCHER", "ERROR_NEED_DISKSPACE", "ERROR_NEED_DISKSPACE_R",
+        "ERROR_CREATE_GAME_PATH",
         // Install form.
         "INSTALL_DIRECTORY", "INSTALL_CHANGE", "INSTALL_INSTALL", "INSTALL_NEED_SPACE",
         "INSTALL_FREE_SPACE",
@@ -105,7 +106,7 @@ ZipArchive* LanguageFiles::package_ = nullptr;
 
 TEST_F(LanguageFiles, EveryLanguageHasExactlyTheKeySetWithTexts) {
   ASSERT_NE(package_, nullptr);
-  ASSERT_EQ(ExpectedKeys().size(), 114u);
+  ASSERT_EQ(ExpectedKeys().size(), 115u);
   for (const char* code : LanguageCodes) {
     const std::string file = File(code);
     ASSERT_FALSE(file.empty()) << code;
