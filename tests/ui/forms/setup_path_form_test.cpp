@@ -131,7 +131,7 @@ TEST_F(SetupPathFormTest, UnreadableSpaceOrAPathTooLongIsSaidAndChangesNothing) 
   free_ = 10 * kGiB;
   form->SetPath("/" + std::string(250, 'd'), true);
   Advance(10);
-  EXPECT_EQ(Notice(), "STRING_ERROR_PATH_TOO_LONG");
+  EXPECT_EQ(Notice(), "STRING_ERROR_GAME_PATH_TOO_LONG");
   EXPECT_EQ(GamePath(), start_) << "refused, not cut";
   EXPECT_EQ(Text(form, "text_set_path"), start_);
   EXPECT_EQ(Text(form, "lable_free_space"), freeText);

@@ -129,7 +129,7 @@ void SetupPathForm::SetPath(const std::string& folder, bool store) {
   }
   const std::optional<std::string> gameFolder = GameFolderIn(picked);
   if (!gameFolder) {
-    ShowNotice("STRING_ERROR_PATH_TOO_LONG");
+    ShowNotice("STRING_ERROR_GAME_PATH_TOO_LONG");
     return;
   }
   if (store) {

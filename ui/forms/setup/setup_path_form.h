@@ -33,7 +33,7 @@ class SetupPathForm final : public Window {
       "text_set_path", "lable_need_space", "lable_free_space", "btn_ok", "btn_change", "btn_close"};
   static constexpr std::array<std::string_view, 4> kTextIds = {
       "STRING_INSTALL_NEED_SPACE", "STRING_INSTALL_FREE_SPACE", "STRING_ERROR_INVALID_DISKSPACE",
-      "STRING_ERROR_PATH_TOO_LONG"};
+      "STRING_ERROR_GAME_PATH_TOO_LONG"};
   static constexpr char kGameSubfolder[] = "Emberfall Game";
 
   explicit SetupPathForm(std::function<void(int)> callback);
