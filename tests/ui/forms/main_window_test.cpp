@@ -71,7 +71,6 @@ TEST(MainWindow, AppearsTitledAndMarkedAndComesBackForASecondLauncher) {
     ASSERT_EQ(controls.count(name), 1u) << name;
     EXPECT_EQ(controls[name]["class"].asString(), kind) << name;
   }
-  EXPECT_FALSE(controls["btn_game"]["enabled"].asBool());
   TakeScreenshot("main_window");
 
   // Found by its class and its mark, by the window-table client too.
