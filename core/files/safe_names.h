@@ -7,8 +7,8 @@
 
 // A relative path that stays below the folder it is joined to: "/"-separated
 // segments, none empty, "." or ".."; no leading or trailing "/"; no "\",
-// ":" or ASCII control character (0x00-0x1F, 0x7F). Other bytes, UTF-8
-// included, are allowed.
+// ":" or ASCII control character (0x00-0x1F, 0x7F). Other characters are
+// allowed as well-formed UTF-8; other bytes are not.
 bool IsSafeRelativePath(std::string_view name);
 
 // Exactly 32 lowercase hex digits.

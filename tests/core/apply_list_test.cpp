@@ -77,6 +77,10 @@ TEST_F(ApplyListFile, RefusesBadFiles) {
       {"fileList names an absolute path", R"({"version": "2_0_0", "fileList": ["/x"]})", "2_0_0",
        kept},
       {"fileList holds an array", R"({"version": "2_0_0", "fileList": [["a"]]})", "2_0_0", kept},
+      // The file form escapes names as UTF-16, so bytes that are not UTF-8
+      // would come back as other names.
+      {"fileList names bytes that are not UTF-8",
+       "{\"version\": \"2_0_0\", \"fileList\": [\"Game\xd2\x9a\x87\x9d\"]}", "2_0_0", kept},
       // Paths of no known version must not pass for the version in hand.
       {"version is missing", R"({"fileList": ["a"]})", "1_0_0", none},
       {"version is a number", R"({"version": 2, "fileList": ["a"]})", "1_0_0", none},

@@ -39,6 +39,15 @@ TEST(SafeNames, OneTableForEveryOutsideName) {
       {kPath, "a\nb", false},
       {kPath, "a\x1f", false},
       {kPath, "a\x7f", false},
+      // Bytes that are not UTF-8: the file form could not write them back.
+      {kPath, "Game\xD2\x9A\x87\x9D", false},  // a stray continuation byte
+      {kPath, "a\xFF", false},
+      {kPath, "a\xE4\xB8", false},          // cut at the end
+      {kPath, "a\xE4\xB8/b", false},        // cut before a "/"
+      {kPath, "a\xC0\xAF", false},          // an overlong "/"
+      {kPath, "a\xED\xA0\x80", false},      // a surrogate
+      {kPath, "a\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {kPath, "a\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", true},
       // md5 texts used as file names.
       {kMd5, "0cc175b9c0f1b6a831c399e269772661", true},
       {kMd5, "0CC175B9C0F1B6A831C399E269772661", false},
