@@ -1,6 +1,8 @@
 #include "ui/kit/skin_builder.h"
 
+#include <cstdio>
 #include <pugixml.hpp>
+#include <string>
 
 #include "core/skin/resource_store.h"
 #include "ui/kit/button.h"
@@ -24,6 +26,16 @@ CreateControlCallback& GlobalCreate() {
 
 // Includes nest at most this deep, so a file that includes itself ends.
 constexpr int kMaxIncludeDepth = 8;
+// One build follows at most this many includes in all: a file that
+// includes itself several times, or fans out through others, would
+// otherwise multiply at each level into millions of controls. The shipped
+// skins include nothing.
+constexpr int kMaxIncludes = 64;
+// Controls nest at most this deep: building, laying out, painting and
+// freeing the tree each recurse once per level, and a skin from a
+// replacement package could otherwise nest deep enough to overflow the
+// stack. The shipped skins nest a few levels.
+constexpr int kMaxNestingDepth = 256;
 
 bool LoadDocument(const std::string& path, pugi::xml_document& doc) {
   std::string bytes;
@@ -54,35 +66,63 @@ void ApplyAttributes(Control& control, pugi::xml_node node) {
   }
 }
 
-std::unique_ptr<Control> BuildNode(pugi::xml_node node, Window* window,
-                                   const CreateControlCallback& create, int depth);
+// One build of a skin file into controls.
+class SkinBuild {
+ public:
+  explicit SkinBuild(const CreateControlCallback& create) : create_(create) {}
 
-void AddChildren(Box& box, pugi::xml_node node, Window* window, const CreateControlCallback& create,
-                 int depth) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (auto control = BuildNode(child, window, create, depth)) box.Add(std::move(control));
+  // The control of node with its children; includes is how many includes
+  // led here, nesting how many controls lie above.
+  std::unique_ptr<Control> BuildNode(pugi::xml_node node, int includes, int nesting) {
+    if (nesting >= kMaxNestingDepth) {
+      return LeftOut(node,
+                     "controls nest deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    }
+    const std::string element = node.name();
+    if (element == "Include") {
+      if (includes >= kMaxIncludeDepth) return nullptr;
+      if (includesLeft_ == 0) {
+        return LeftOut(node, "more than " + std::to_string(kMaxIncludes) + " includes");
+      }
+      --includesLeft_;
+      pugi::xml_document doc;
+      if (!LoadDocument(node.attribute("source").value(), doc)) return nullptr;
+      pugi::xml_node root = ControlsRoot(doc, nullptr);
+      return root ? BuildNode(root, includes + 1, nesting) : nullptr;
+    }
+    std::unique_ptr<Control> control = CreateBuiltinControl(element);
+    if (!control && create_) control = create_(element);
+    if (!control && GlobalCreate()) control = GlobalCreate()(element);
+    if (!control) return nullptr;
+    ApplyAttributes(*control, node);
+    if (auto* box = dynamic_cast<Box*>(control.get())) {
+      AddChildren(*box, node, includes, nesting + 1);
+    }
+    return control;
   }
-}
 
-std::unique_ptr<Control> BuildNode(pugi::xml_node node, Window* window,
-                                   const CreateControlCallback& create, int depth) {
-  const std::string element = node.name();
-  if (element == "Include") {
-    if (depth >= kMaxIncludeDepth) return nullptr;
-    pugi::xml_document doc;
-    if (!LoadDocument(node.attribute("source").value(), doc)) return nullptr;
-    pugi::xml_node root = ControlsRoot(doc, nullptr);
-    return root ? BuildNode(root, window, create, depth + 1) : nullptr;
+  void AddChildren(Box& box, pugi::xml_node node, int includes, int nesting) {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (auto control = BuildNode(child, includes, nesting)) box.Add(std::move(control));
+    }
   }
-  std::unique_ptr<Control> control = CreateBuiltinControl(element);
-  if (!control && create) control = create(element);
-  if (!control && GlobalCreate()) control = GlobalCreate()(element);
-  if (!control) return nullptr;
-  ApplyAttributes(*control, node);
-  if (auto* box = dynamic_cast<Box*>(control.get())) AddChildren(*box, node, window, create, depth);
-  return control;
-}
+
+ private:
+  // Said once a build, on stderr: the skin is still shown, without the part.
+  std::unique_ptr<Control> LeftOut(pugi::xml_node node, const std::string& why) {
+    if (!toldLeftOut_) {
+      std::fprintf(stderr, "skin: %s; <%s> and what it holds are left out\n", why.c_str(),
+                   node.name());
+      toldLeftOut_ = true;
+    }
+    return nullptr;
+  }
+
+  const CreateControlCallback& create_;
+  int includesLeft_ = kMaxIncludes;
+  bool toldLeftOut_ = false;
+};
 
 }  // namespace
 
@@ -111,17 +151,17 @@ std::unique_ptr<Control> BuildSkin(const std::string& path, Window* window,
   if (!LoadDocument(path, doc)) return nullptr;
   pugi::xml_node root = ControlsRoot(doc, window);
   if (!root) return nullptr;
-  return BuildNode(root, window, create, 0);
+  return SkinBuild(create).BuildNode(root, 0, 0);
 }
 
-bool FillBoxFromSkin(Box& box, const std::string& path, Window* window,
+bool FillBoxFromSkin(Box& box, const std::string& path, Window* /*window*/,
                      const CreateControlCallback& create) {
   pugi::xml_document doc;
   if (!LoadDocument(path, doc)) return false;
   pugi::xml_node root = ControlsRoot(doc, nullptr);
   if (!root) return false;
   ApplyAttributes(box, root);
-  AddChildren(box, root, window, create, 0);
+  SkinBuild(create).AddChildren(box, root, 0, 1);
   return true;
 }
 

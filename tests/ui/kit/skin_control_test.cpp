@@ -1,6 +1,10 @@
 // The fixture skin built into a window: lookups by name, texts by id and
 // literal, classes, the channel attribute and language-adapted images.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "kit_test_env.h"
 #include "ui/kit/button.h"
@@ -59,6 +63,60 @@ TEST_F(SkinControlTest, AFileThatIncludesItselfEnds) {
   }
   EXPECT_GT(depth, 0);
   EXPECT_LT(depth, 20);
+}
+
+// Levels of the tree below control, following each box's first child.
+int LevelsOf(ui::Control* control) {
+  int levels = 0;
+  while (control != nullptr) {
+    ++levels;
+    auto* box = dynamic_cast<ui::Box*>(control);
+    control = box != nullptr && box->GetCount() > 0 ? box->GetItemAt(0) : nullptr;
+  }
+  return levels;
+}
+
+// Controls in the tree of control, itself included.
+int ControlsIn(ui::Control* control) {
+  int count = 1;
+  if (auto* box = dynamic_cast<ui::Box*>(control)) {
+    for (int i = 0; i < box->GetCount(); ++i) count += ControlsIn(box->GetItemAt(i));
+  }
+  return count;
+}
+
+TEST_F(SkinControlTest, DeepNestingAndIncludeFansAreCutRatherThanOverflowingOrExploding) {
+  std::string folder = (std::filesystem::temp_directory_path() / "kit_deep.XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  auto write = [&](const std::string& name, int levels) {
+    std::ofstream out(folder + "/" + name);
+    out << "<Window size=\"10,10\">";
+    for (int i = 0; i < levels; ++i) out << "<VBox>";
+    for (int i = 0; i < levels; ++i) out << "</VBox>";
+    out << "</Window>";
+  };
+  write("deep.xml", 100000);  // overflowed the stack when built whole
+  write("within.xml", 256);
+  {
+    // Six includes of itself at each of eight levels: 6^8 boxes, gigabytes.
+    std::ofstream out(folder + "/fan.xml");
+    out << "<Window size=\"10,10\"><VBox>";
+    for (int i = 0; i < 6; ++i) out << "<Include source=\"fan.xml\"/>";
+    out << "</VBox></Window>";
+  }
+  SetResourcePath(folder + "/");
+
+  std::unique_ptr<ui::Control> deep = ui::BuildSkin("deep.xml", nullptr);
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(LevelsOf(deep.get()), 256);
+  deep.reset();
+  std::unique_ptr<ui::Control> within = ui::BuildSkin("within.xml", nullptr);
+  ASSERT_NE(within, nullptr);
+  EXPECT_EQ(LevelsOf(within.get()), 256);
+  std::unique_ptr<ui::Control> fan = ui::BuildSkin("fan.xml", nullptr);
+  ASSERT_NE(fan, nullptr);
+  EXPECT_EQ(ControlsIn(fan.get()), 1 + 64);  // the file's box and 64 included ones
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SkinControlTest, TextIdIsLookedUpWhenReadAndALiteralTextWins) {
