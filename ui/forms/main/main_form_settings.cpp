@@ -1,7 +1,6 @@
 // The main window's side of the settings window: opening it, refreshing
 // its pages with the state, and closing it when the window hides.
 #include "core/context/launcher_context.h"
-#include "core/context/window_messages.h"
 #include "core/game/game_process.h"
 #include "ui/forms/main/main_form.h"
 #include "ui/forms/setting/setting_form.h"
@@ -41,7 +40,7 @@ void MainForm::OnSettingsClick() {
     // Confirmed settings may allow the automatic update that was not
     // possible before; the main button starts it.
     if (result != 0 && !possibleBefore && AutoUpdatePossible()) {
-      SendMessage(LM_REFRESH_MAIN_BUTTON, 0, 0);
+      RefreshMainButton();
     }
   }));
   form->ShowModalDialog();
