@@ -5,11 +5,9 @@
 // runs without a window holds the automatic update back.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
 #include <future>
 
-#include "base/framework_thread.h"
 #include "core/settings/disk_space_check.h"
 #include "platform/named_lock.h"
 #include "ui/forms/boxes/msg_box.h"
@@ -19,36 +17,16 @@
 namespace formstest {
 namespace {
 
-class TestWorker : public nbase::FrameworkThread {
- public:
-  TestWorker() : FrameworkThread("test worker") {}
-  ~TestWorker() override { Stop(); }
-
- protected:
-  void Init() override { nbase::RegisterThread(kWorkerThread); }
-};
-
-class MainButtonTest : public MainFormTest {
+class MainButtonTest : public MainFormWorkerTest {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
-    LauncherContext& context = LauncherContext::Instance();
-    context.workerServices.makePrepareState = [this](StateMode mode) -> std::unique_ptr<State> {
-      ++checks_;
-      return std::make_unique<StandInState>(StateTypeId::Prepare, mode);
-    };
+    MainFormWorkerTest::SetUp();
     savedQuery_ = DiskSpaceQuery();
     DiskSpaceQuery() = [this](const std::string&) { return std::optional<uint64_t>(free_); };
-    ASSERT_TRUE(worker_.Start());
   }
   void TearDown() override {
-    worker_.Stop();
-    LauncherContext& context = LauncherContext::Instance();
-    context.workerServices.makePrepareState = nullptr;
-    context.currentState.reset();
-    ui::ReleaseGameCheckLatch();
     DiskSpaceQuery() = savedQuery_;
-    MainFormTest::TearDown();
+    MainFormWorkerTest::TearDown();
   }
 
   // Holds the worker until the returned promise is kept.
@@ -57,16 +35,6 @@ class MainButtonTest : public MainFormTest {
     auto released = std::make_shared<std::shared_future<void>>(release.get_future().share());
     nbase::PostTaskToThread(kWorkerThread, [released] { released->wait(); });
     return release;
-  }
-  // Runs until the worker has done what was posted so far and thread 0
-  // has handled what the worker sent back.
-  void Drain() {
-    for (int round = 0; round < 2; ++round) {
-      std::promise<void> done;
-      nbase::PostTaskToThread(kWorkerThread, [&done] { done.set_value(); });
-      done.get_future().wait();
-      Advance(10);
-    }
   }
   std::string NoticeText() {
     auto* box = Newest<ui::MsgBox>();
@@ -80,8 +48,6 @@ class MainButtonTest : public MainFormTest {
     ASSERT_EQ(Newest<ui::MsgBox>(), nullptr);
   }
 
-  TestWorker worker_;
-  std::atomic<int> checks_{0};
   uint64_t free_ = uint64_t{100} << 30;
   FreeSpaceQuery savedQuery_;
 };

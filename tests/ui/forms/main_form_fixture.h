@@ -2,15 +2,19 @@
 // the update machine's current state and a game folder of its own.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
+#include "base/framework_thread.h"
 #include "core/context/window_messages.h"
 #include "download/download_manager.h"
 #include "support/temp_runtime_folder.h"
 #include "ui/forms/assets/tab_asset.h"
 #include "ui/forms/forms_test_env.h"
+#include "ui/forms/main/game_check_start.h"
 #include "ui/forms/main/main_form.h"
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
@@ -98,6 +102,53 @@ class MainFormTest : public FormsTest {
   ui::TabBox* tabs_ = nullptr;
   ui::Button* button_ = nullptr;
   std::unique_ptr<State> state_;
+};
+
+// The worker thread (id 1) of the tests that start checks.
+class TestWorker : public nbase::FrameworkThread {
+ public:
+  TestWorker() : FrameworkThread("test worker") {}
+  ~TestWorker() override { Stop(); }
+
+ protected:
+  void Init() override { nbase::RegisterThread(kWorkerThread); }
+};
+
+// The headless main window with a worker running, counting the checks that
+// reach it.
+class MainFormWorkerTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    LauncherContext::Instance().workerServices.makePrepareState =
+        [this](StateMode mode) -> std::unique_ptr<State> {
+      ++checks_;
+      return std::make_unique<StandInState>(StateTypeId::Prepare, mode);
+    };
+    ASSERT_TRUE(worker_.Start());
+  }
+  void TearDown() override {
+    worker_.Stop();
+    LauncherContext& context = LauncherContext::Instance();
+    context.workerServices.makePrepareState = nullptr;
+    context.currentState.reset();
+    ui::ReleaseGameCheckLatch();
+    MainFormTest::TearDown();
+  }
+
+  // Runs until the worker has done what was posted so far and thread 0
+  // has handled what the worker sent back.
+  void Drain() {
+    for (int round = 0; round < 2; ++round) {
+      std::promise<void> done;
+      nbase::PostTaskToThread(kWorkerThread, [&done] { done.set_value(); });
+      done.get_future().wait();
+      Advance(10);
+    }
+  }
+
+  TestWorker worker_;
+  std::atomic<int> checks_{0};
 };
 
 }  // namespace formstest

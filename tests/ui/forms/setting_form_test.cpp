@@ -19,6 +19,7 @@
 #include "support/temp_runtime_folder.h"
 #include "ui/forms/boxes/msg_box.h"
 #include "ui/forms/forms_test_env.h"
+#include "ui/forms/main_form_fixture.h"
 #include "ui/forms/setting/speed_text.h"
 #include "ui/forms/setting/tab_page_resource.h"
 #include "ui/kit/button.h"
@@ -57,18 +58,6 @@ TEST(SpeedText, SnapsWhileTypedAndCommitsWithinTheBoundsWithoutOverflow) {
     EXPECT_EQ(ui::CommitSpeedValue(c.text), c.committed);
   }
 }
-
-class FakeState final : public State {
- public:
-  FakeState(StateMode stateMode, StateTypeId type) : State(stateMode), type_(type) {}
-  StateTypeId TypeId() const override { return type_; }
-  void Enter(State*) override {}
-  void Process() override {}
-  void Exit(State*) override {}
-
- private:
-  StateTypeId type_;
-};
 
 class SettingFormTest : public FormsTest {
  protected:
@@ -384,7 +373,7 @@ TEST_F(GameFolderTest, TheButtonsFollowTheUpdateMachine) {
   ui::SettingForm* form = Open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeState state(c.mode, c.type);
+    StandInState state(c.type, c.mode);
     LauncherContext::Instance().currentStateView.Publish(c.present ? &state : nullptr);
     form->RefreshPages();
     EXPECT_EQ(form->FindControl("btn_find_game")->IsEnabled(), c.find);
