@@ -1,0 +1,107 @@
+// Helpers of the game road's on-screen tests: the main window's controls
+// as the probe lists them, the install folder form and the folder chooser,
+// and the check of a game folder against the served version map.
+#pragma once
+
+#include <json/value.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/files/md5.h"
+#include "core/versions/version_map_io.h"
+#include "ui/forms/launcher_on_screen.h"
+
+namespace formstest {
+
+// The controls of a window by name; of two of one name the visible one.
+inline std::map<std::string, Json::Value> ControlsOf(ui::ProbeClient& probe,
+                                                     const std::string& windowClass) {
+  std::map<std::string, Json::Value> controls;
+  const auto reply = probe.ListControls(windowClass);
+  if (!reply) return controls;
+  for (const Json::Value& control : *reply) {
+    const std::string name = control["name"].asString();
+    auto [at, added] = controls.emplace(name, control);
+    if (!added && !at->second["visible"].asBool()) at->second = control;
+  }
+  return controls;
+}
+
+// What the main button and the asset views show.
+struct MainLook {
+  std::string caption;
+  bool enabled = false;
+  int view = -1;
+  std::map<std::string, Json::Value> controls;
+  Json::Value Control(const std::string& name) const {
+    const auto it = controls.find(name);
+    return it == controls.end() ? Json::Value() : it->second;
+  }
+  std::string Text(const std::string& name) const { return Control(name)["text"].asString(); }
+  bool Enabled(const std::string& name) const { return Control(name)["enabled"].asBool(); }
+};
+
+inline MainLook LookOf(ui::ProbeClient& probe) {
+  MainLook look;
+  look.controls = ControlsOf(probe, "Launcher");
+  look.caption = look.controls["btn_game"]["textId"].asString();
+  look.enabled = look.controls["btn_game"]["enabled"].asBool();
+  look.view = look.controls["tab_assets"].get("selectedIndex", -1).asInt();
+  return look;
+}
+
+inline bool HasKitWindow(ui::ProbeClient& probe, const std::string& windowClass) {
+  Json::Value request;
+  request["op"] = "windows";
+  const auto reply = probe.Ask(request);
+  if (!reply) return false;
+  for (const Json::Value& window : (*reply)["windows"]) {
+    if (window["class"].asString() == windowClass) return true;
+  }
+  return false;
+}
+
+// Answers the open folder chooser with a folder, once it is open.
+inline bool AnswerFolderChooser(ui::ProbeClient& probe, const std::string& folder) {
+  return testsupport::WaitUntil(
+      [&] {
+        Json::Value request;
+        request["op"] = "folder";
+        request["path"] = folder;
+        const auto reply = probe.Ask(request);
+        return reply && (*reply)["ok"].asBool();
+      },
+      std::chrono::seconds(20));
+}
+
+// Empty when every file of the served map is in the game folder with its
+// md5 and the folder's map is the served one; else what differs.
+inline std::string DifferencesFromServedMap(const fs::path& game, const fs::path& served) {
+  VersionMap map;
+  std::string errors;
+  if (!LoadVersionMapFile((served / "version_map.txt").string(), map, errors)) {
+    return "the served map cannot be read: " + errors;
+  }
+  std::string differences;
+  for (const auto& [name, entry] : map) {
+    if (name == "version") continue;
+    std::string md5;
+    int64_t size = 0;
+    if (!FileMd5Hex((game / name).string(), md5, size) || md5 != entry.md5) {
+      differences += name + " ";
+    }
+  }
+  std::string local;
+  std::string servedMd5;
+  int64_t size = 0;
+  if (!FileMd5Hex((game / "version_map.txt").string(), local, size) ||
+      !FileMd5Hex((served / "version_map.txt").string(), servedMd5, size) || local != servedMd5) {
+    differences += "version_map.txt";
+  }
+  return differences;
+}
+
+}  // namespace formstest
