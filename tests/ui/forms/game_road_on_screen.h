@@ -6,6 +6,8 @@
 #include <json/value.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,6 +77,57 @@ inline bool AnswerFolderChooser(ui::ProbeClient& probe, const std::string& folde
         return reply && (*reply)["ok"].asBool();
       },
       std::chrono::seconds(20));
+}
+
+// A launcher folder that is not on its first run: its settings file with
+// the game folder, the close choice made and the automatic update as given.
+inline void WriteEnvConfig(const fs::path& launcher, const fs::path& game, bool autoUpdate) {
+  fs::create_directories(launcher / "save");
+  std::ofstream(launcher / "save/EnvConfig.json")
+      << "{\"closeToHide\": false, \"autoUpdate\": " << (autoUpdate ? "true" : "false")
+      << ", \"gamePath\": \"" << game.string() << "\"}";
+}
+
+// The settings' switch that keeps a continue or an update from starting
+// the game at its end, added to the service's settings.
+inline void KeepTheGameFromStarting(const fs::path& launcher) {
+  const fs::path file = launcher / "save/setting.json";
+  std::ifstream in(file);
+  std::ostringstream read;
+  read << in.rdbuf();
+  std::string text = read.str();
+  if (!text.empty() && text[0] == '{') text.insert(1, "\"DisableAutoEnterGame\": true, ");
+  std::ofstream(file) << text;
+}
+
+// Installs a served version into a game folder the way a finished install
+// leaves it.
+inline void CopyServedGame(const fs::path& served, const fs::path& game) {
+  VersionMap map;
+  std::string errors;
+  LoadVersionMapFile((served / "version_map.txt").string(), map, errors);
+  for (const auto& [name, entry] : map) {
+    if (name == "version") continue;
+    fs::create_directories((game / name).parent_path());
+    fs::copy_file(served / name, game / name, fs::copy_options::overwrite_existing);
+  }
+  fs::permissions(game / "QUIL.exe", fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+  fs::copy_file(served / "version_map.txt", game / "version_map.txt",
+                fs::copy_options::overwrite_existing);
+}
+
+// Whether a telemetry log holds a launcher detail with this action id
+// (the bodies are logged with their quotes escaped).
+inline bool HasLauncherDetail(const std::string& log, const std::string& actionId) {
+  for (size_t at = log.find("action_id"); at != std::string::npos;
+       at = log.find("action_id", at + 1)) {
+    const std::string after = log.substr(at + 9, 12);
+    const size_t id = after.find(actionId);
+    if (id != std::string::npos && after.find_first_of("0123456789") == id) return true;
+  }
+  return false;
 }
 
 // Empty when every file of the served map is in the game folder with its

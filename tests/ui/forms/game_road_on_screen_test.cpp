@@ -3,9 +3,14 @@
 // install folder form with the folder chooser, the install with its check
 // and download views, pause and resume, the start of the fake game and a
 // second start refused while it runs.
+#include "ui/forms/game_road_on_screen.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -13,7 +18,6 @@
 #include "core/context/window_messages.h"
 #include "e2e/fake_game_record.h"
 #include "ui/forms/demo_service.h"
-#include "ui/forms/game_road_on_screen.h"
 
 namespace formstest {
 namespace {
@@ -62,14 +66,15 @@ TEST(GameRoadOnScreen, InstallIntoAChosenFolderPauseResumeAndStartTheGame) {
   ASSERT_TRUE(probe.Click(kForm, "btn_change"));
   ASSERT_TRUE(AnswerFolderChooser(probe, games.string()));
   ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return ControlsOf(probe, kForm)["text_set_path"]["text"].asString() == chosen; },
-      10s));
+      [&] { return ControlsOf(probe, kForm)["text_set_path"]["text"].asString() == chosen; }, 10s));
   EXPECT_NE(ReadAll(screen.folder() / "save/EnvConfig.json").find(chosen), std::string::npos)
       << "saved at once";
   TakeScreenshot("game_road_2_install_form");
   ASSERT_TRUE(probe.Press(kForm, "", "Escape"));
   ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return !HasKitWindow(probe, kForm) && (*screen.MainWindowEntry())["enabled"].asBool(); },
+      [&] {
+        return !HasKitWindow(probe, kForm) && (*screen.MainWindowEntry())["enabled"].asBool();
+      },
       10s));
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(demo.GateRequests(), settled) << "Escape starts nothing";
@@ -113,13 +118,11 @@ TEST(GameRoadOnScreen, InstallIntoAChosenFolderPauseResumeAndStartTheGame) {
   // resume brings the caption back.
   ASSERT_TRUE(probe.Click("Launcher", "btn_download_ctrl"));
   MainLook clicked = LookOf(probe);
-  EXPECT_TRUE(!clicked.Enabled("btn_download_ctrl") ||
-              clicked.caption == "STRING_DLC_PAUSED");
+  EXPECT_TRUE(!clicked.Enabled("btn_download_ctrl") || clicked.caption == "STRING_DLC_PAUSED");
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] {
         const MainLook look = LookOf(probe);
-        return look.caption == "STRING_DLC_PAUSED" &&
-               look.Enabled("btn_download_ctrl");
+        return look.caption == "STRING_DLC_PAUSED" && look.Enabled("btn_download_ctrl");
       },
       20s));
   TakeScreenshot("game_road_4_paused");
@@ -148,8 +151,9 @@ TEST(GameRoadOnScreen, InstallIntoAChosenFolderPauseResumeAndStartTheGame) {
   const auto entry = screen.MainWindowEntry();
   ASSERT_TRUE(entry.has_value());
   const Json::Value pos = LookOf(probe).Control("btn_game")["pos"];
-  ASSERT_TRUE(gtktest::ClickAt((*entry)["bounds"][0].asInt() + (pos[0].asInt() + pos[2].asInt()) / 2,
-                               (*entry)["bounds"][1].asInt() + (pos[1].asInt() + pos[3].asInt()) / 2));
+  ASSERT_TRUE(
+      gtktest::ClickAt((*entry)["bounds"][0].asInt() + (pos[0].asInt() + pos[2].asInt()) / 2,
+                       (*entry)["bounds"][1].asInt() + (pos[1].asInt() + pos[3].asInt()) / 2));
   ASSERT_TRUE(WaitForEvent(record.string(), {"ready"}, 60s));
   const auto events = ReadEvents(record.string());
   std::string mapMd5;
@@ -177,6 +181,170 @@ TEST(GameRoadOnScreen, InstallIntoAChosenFolderPauseResumeAndStartTheGame) {
   TakeScreenshot("game_road_5_second_start");
 
   for (const auto& start : EventsOf(events, "start")) kill(std::stoi(start[1]), SIGKILL);
+  screen.table().SendMessage(window, LM_EXIT, 0, 0);
+  EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+// A launcher killed in the middle of the download finds the interrupted
+// install at its next start and continues it by itself.
+TEST(GameRoadOnScreen, AKilledDownloadContinuesByItselfAtTheNextStart) {
+  REQUIRE_XVFB();
+  LauncherOnScreen screen("game_road_killed");
+  DemoService demo(screen.folder().parent_path() / "server", {.dataMiB = 24, .rateKiB = 512});
+  ASSERT_GT(demo.port(), 0) << demo.error();
+  demo.WriteSettings(screen.folder());
+  KeepTheGameFromStarting(screen.folder());
+  const fs::path game = screen.folder().parent_path() / "game";
+  WriteEnvConfig(screen.folder(), game, true);
+  WindowHandle window = screen.Start();
+  ASSERT_NE(window, kNoWindow);
+  ui::ProbeClient& probe = screen.probe();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const MainLook look = LookOf(probe);
+        return look.caption == "STRING_GET_GAME" && look.enabled;
+      },
+      60s));
+  ASSERT_TRUE(probe.Click("Launcher", "btn_game"));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const MainLook look = LookOf(probe);
+        return look.view == 2 && look.Control("progress")["value"].asDouble() > 10;
+      },
+      60s));
+  screen.launcher().Signal(SIGKILL);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !screen.launcher().Running(); }, 10s));
+  ASSERT_TRUE(fs::exists(game / "tmp_version_map.txt"));
+  EXPECT_FALSE(HasLauncherDetail(demo.Log("telemetry"), "16"));
+
+  // No click: the interrupted install's caption continues it.
+  window = screen.Start();
+  ASSERT_NE(window, kNoWindow);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return LookOf(probe).view == 2; }, 60s));
+  TakeScreenshot("game_road_6_continued");
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const MainLook look = LookOf(probe);
+        return look.caption == "STRING_START_GAME" && look.enabled && look.view == 0;
+      },
+      120s))
+      << LookOf(probe).caption;
+  EXPECT_EQ(DifferencesFromServedMap(game, demo.VersionFolder(kDemoVersions[0])), "");
+  EXPECT_FALSE(fs::exists(game / "tmp_version_map.txt"));
+  EXPECT_TRUE(
+      testsupport::WaitUntil([&] { return HasLauncherDetail(demo.Log("telemetry"), "16"); }, 20s))
+      << "the continue's own event";
+  screen.table().SendMessage(window, LM_EXIT, 0, 0);
+  EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+// A newer version served: with the automatic update off the caption waits
+// for the player's click; with it on the update starts by itself. Both
+// patch the installed game.
+TEST(GameRoadOnScreen, ANewVersionUpdatesByItselfOnlyWithAutoUpdateOn) {
+  REQUIRE_XVFB();
+  LauncherOnScreen screen("game_road_update");
+  DemoService demo(screen.folder().parent_path() / "server", {.dataMiB = 8});
+  ASSERT_GT(demo.port(), 0) << demo.error();
+  demo.WriteSettings(screen.folder());
+  KeepTheGameFromStarting(screen.folder());
+  const fs::path game = screen.folder().parent_path() / "game";
+  CopyServedGame(demo.VersionFolder(kDemoVersions[0]), game);
+  WriteEnvConfig(screen.folder(), game, false);
+  ASSERT_TRUE(demo.Serve(kDemoVersions[1]));
+
+  WindowHandle window = screen.Start();
+  ASSERT_NE(window, kNoWindow);
+  ui::ProbeClient& probe = screen.probe();
+  size_t settled = 0;
+  ASSERT_TRUE(demo.WaitUntilSettled(settled)) << demo.Log();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const MainLook look = LookOf(probe);
+        return look.caption == "STRING_UPDATE_GAME" && look.enabled;
+      },
+      30s));
+  const size_t patches = demo.Requests("GET /cdn/patchs/").size();
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(demo.Requests("GET /cdn/patchs/").size(), patches) << "nothing before the click";
+  EXPECT_EQ(LookOf(probe).caption, "STRING_UPDATE_GAME");
+  TakeScreenshot("game_road_7_update_waits");
+  ASSERT_TRUE(probe.Click("Launcher", "btn_game"));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return DifferencesFromServedMap(game, demo.VersionFolder(kDemoVersions[1])).empty(); },
+      120s));
+  EXPECT_GT(demo.Requests("GET /cdn/patchs/").size(), patches) << "patched, not fetched whole";
+  screen.table().SendMessage(window, LM_EXIT, 0, 0);
+  ASSERT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
+
+  WriteEnvConfig(screen.folder(), game, true);
+  ASSERT_TRUE(demo.Serve(kDemoVersions[2]));
+  const size_t before = demo.Requests("GET /cdn/patchs/").size();
+  window = screen.Start();
+  ASSERT_NE(window, kNoWindow);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return DifferencesFromServedMap(game, demo.VersionFolder(kDemoVersions[2])).empty(); },
+      120s))
+      << LookOf(probe).caption;
+  EXPECT_GT(demo.Requests("GET /cdn/patchs/").size(), before);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        const MainLook look = LookOf(probe);
+        return look.caption == "STRING_START_GAME" && look.enabled && look.view == 0;
+      },
+      60s));
+  TakeScreenshot("game_road_7_updated");
+  screen.table().SendMessage(window, LM_EXIT, 0, 0);
+  EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+// A folder on a drive too small: the space notice, and no folder, gate
+// request or telemetry.
+TEST(GameRoadOnScreen, ASmallDriveShowsTheSpaceNoticeAndStartsNothing) {
+  REQUIRE_XVFB();
+  LauncherOnScreen screen("game_road_small_drive");
+  const fs::path small = screen.folder().parent_path() / "small";
+  fs::create_directories(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64m") != 0) {
+    GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  DemoService demo(screen.folder().parent_path() / "server");
+  ASSERT_GT(demo.port(), 0) << demo.error();
+  demo.WriteSettings(screen.folder());
+  const WindowHandle window = screen.Start();
+  ASSERT_NE(window, kNoWindow);
+  ui::ProbeClient& probe = screen.probe();
+  size_t settled = 0;
+  ASSERT_TRUE(demo.WaitUntilSettled(settled)) << demo.Log();
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return LookOf(probe).caption == "STRING_GET_GAME"; }, 20s));
+
+  ASSERT_TRUE(probe.Click("Launcher", "btn_set_path"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return HasKitWindow(probe, kForm); }, 10s));
+  ASSERT_TRUE(probe.Click(kForm, "btn_change"));
+  ASSERT_TRUE(AnswerFolderChooser(probe, small.string()));
+  const std::string chosen = (small / "Emberfall Game").string();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return ControlsOf(probe, kForm)["text_set_path"]["text"].asString() == chosen; }, 10s));
+  EXPECT_NE(ControlsOf(probe, kForm)["lable_free_space"]["text"].asString().find("64.00M"),
+            std::string::npos);
+  const size_t telemetry =
+      demo.Requests("POST /track").size() + demo.Requests("GET /v1/adjust").size();
+  ASSERT_TRUE(probe.Click(kForm, "btn_ok"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return HasKitWindow(probe, "MsgBox"); }, 10s));
+  EXPECT_NE(ControlsOf(probe, "MsgBox")["content"]["text"].asString().find("4.00G"),
+            std::string::npos);
+  TakeScreenshot("game_road_8_small_drive");
+  std::this_thread::sleep_for(3s);
+  EXPECT_FALSE(fs::exists(chosen));
+  EXPECT_EQ(demo.GateRequests(), settled);
+  EXPECT_EQ(demo.Requests("POST /track").size() + demo.Requests("GET /v1/adjust").size(),
+            telemetry);
+  EXPECT_EQ(LookOf(probe).caption, "STRING_GET_GAME");
   screen.table().SendMessage(window, LM_EXIT, 0, 0);
   EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
 }
