@@ -8,23 +8,13 @@
 
 #include "core/context/window_messages.h"
 #include "ui/forms/demo_service.h"
+#include "ui/forms/game_road_on_screen.h"
 #include "ui/forms/launcher_on_screen.h"
 
 namespace formstest {
 namespace {
 
 constexpr char kMsgBox[] = "MsgBox";
-
-bool HasWindow(ui::ProbeClient& probe, const std::string& windowClass) {
-  Json::Value request;
-  request["op"] = "windows";
-  const auto reply = probe.Ask(request);
-  if (!reply) return false;
-  for (const Json::Value& window : (*reply)["windows"]) {
-    if (window["class"].asString() == windowClass) return true;
-  }
-  return false;
-}
 
 bool CloseFrame(ui::ProbeClient& probe) {
   Json::Value request;
@@ -55,7 +45,7 @@ TEST(BusyClose, AGameCheckInProgressAsksBeforeTheLauncherEnds) {
   std::this_thread::sleep_for(1s);
 
   ASSERT_TRUE(CloseFrame(screen.probe()));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return HasWindow(screen.probe(), kMsgBox); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return HasKitWindow(screen.probe(), kMsgBox); }, 10s));
   const auto content = screen.probe().FindControl(kMsgBox, "content");
   ASSERT_TRUE(content.has_value());
   EXPECT_EQ((*content)["textId"].asString(), "STRING_CLOSE_CONFIRM_FOR_DOWNLOAD");
@@ -67,7 +57,7 @@ TEST(BusyClose, AGameCheckInProgressAsksBeforeTheLauncherEnds) {
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] {
         const auto entry = screen.MainWindowEntry();
-        return !HasWindow(screen.probe(), kMsgBox) && entry && (*entry)["enabled"].asBool();
+        return !HasKitWindow(screen.probe(), kMsgBox) && entry && (*entry)["enabled"].asBool();
       },
       10s));
   EXPECT_TRUE(screen.launcher().Running());
@@ -77,7 +67,7 @@ TEST(BusyClose, AGameCheckInProgressAsksBeforeTheLauncherEnds) {
   const fs::path record = screen.folder() / "save/Log.json";
   fs::remove(record);
   ASSERT_TRUE(CloseFrame(screen.probe()));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return HasWindow(screen.probe(), kMsgBox); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return HasKitWindow(screen.probe(), kMsgBox); }, 10s));
   ASSERT_TRUE(screen.probe().Click(kMsgBox, "btn_yes"));
   EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));
   EXPECT_TRUE(fs::exists(record));

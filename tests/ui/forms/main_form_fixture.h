@@ -16,25 +16,13 @@
 #include "ui/forms/forms_test_env.h"
 #include "ui/forms/main/game_check_start.h"
 #include "ui/forms/main/main_form.h"
+#include "ui/forms/stand_in_state.h"
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
 #include "ui/kit/progress.h"
 #include "ui/kit/tab_box.h"
 
 namespace formstest {
-
-// A state that only names its type and mode.
-class StandInState : public State {
- public:
-  StandInState(StateTypeId type, StateMode stateMode) : State(stateMode), type_(type) {}
-  StateTypeId TypeId() const override { return type_; }
-  void Enter(State*) override {}
-  void Process() override {}
-  void Exit(State*) override {}
-
- private:
-  StateTypeId type_;
-};
 
 class MainFormTest : public FormsTest {
  protected:

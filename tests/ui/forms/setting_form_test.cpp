@@ -22,6 +22,7 @@
 #include "ui/forms/main_form_fixture.h"
 #include "ui/forms/setting/speed_text.h"
 #include "ui/forms/setting/tab_page_resource.h"
+#include "ui/forms/stand_in_state.h"
 #include "ui/kit/button.h"
 #include "ui/kit/check_box.h"
 #include "ui/kit/edit.h"
