@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/message_loop.h"
 #include "base/thread_registry.h"
 
 namespace nbase {
@@ -32,8 +33,15 @@ void RunOnce(const std::shared_ptr<Repetition>& repetition) {
 bool PostNextRun(std::shared_ptr<Repetition> repetition) {
   const int id = repetition->id;
   const TimeDelta delay = repetition->delay;
-  return PostDelayedTaskToThread(
-      id, [repetition = std::move(repetition)] { RunOnce(repetition); }, delay);
+  Closure next = [repetition = std::move(repetition)] { RunOnce(repetition); };
+  // From a run on the thread that still holds the id (every post but the
+  // first), straight into its own loop: the registry's lock and lookup
+  // would be most of an idle tick's work.
+  if (CurrentThreadId() == id) {
+    if (MessageLoop* loop = MessageLoop::Current())
+      return loop->PostDelayedTask(std::move(next), delay);
+  }
+  return PostDelayedTaskToThread(id, std::move(next), delay);
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ void DownloadManager::ApplySpeedLimit(int32_t forMode) {
 }
 
 void DownloadManager::ApplyPendingSpeedLimits() {
+  // Read before the exchange: an idle tick then writes nothing shared.
+  if (pendingLimitModes_.load(std::memory_order_relaxed) == 0) return;
   const uint32_t pending = pendingLimitModes_.exchange(0);
   if (pending == 0 || mode < 0 || mode > 1 || (pending & (1u << mode)) == 0) return;
   const int64_t limit = ReceiveLimit(mode);
