@@ -2,10 +2,13 @@
 
 #include <gtk/gtk.h>
 #include <sys/stat.h>
-#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
+#include "ui/kit/gtk/webkit_library.h"
 #include "ui/kit/web_navigation_rule.h"
 
 namespace ui {
@@ -13,6 +16,18 @@ namespace ui {
 namespace {
 
 constexpr const char kRectKey[] = "launcher-web-rect";
+
+// Loaded by WebRuntimePresent before the host makes any view; views come
+// only when it loaded.
+const WebKitLibrary& WebKit() {
+  std::string error;
+  const WebKitLibrary* library = LoadWebKit(error);
+  if (library == nullptr) {
+    std::fprintf(stderr, "launcher: a web view without WebKitGTK: %s\n", error.c_str());
+    std::abort();
+  }
+  return *library;
+}
 
 std::string& DataFolder() {
   static std::string folder;
@@ -22,11 +37,11 @@ std::string& DataFolder() {
 WebKitWebContext* SharedContext() {
   static WebKitWebContext* context = [] {
     const std::string& folder = DataFolder();
-    if (folder.empty()) return webkit_web_context_new();
+    if (folder.empty()) return WebKit().web_context_new();
     const std::string cache = folder + "/cache";
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+    WebKitWebsiteDataManager* data = WebKit().website_data_manager_new(
         "base-data-directory", folder.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-    WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
+    WebKitWebContext* made = WebKit().web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     return made;
   }();
@@ -63,8 +78,8 @@ struct KitWebViewSignals {
 
   // Applies the rule; true when the page may go on inside the view.
   static bool Allow(KitWebView* self, WebRequestKind kind, WebKitNavigationAction* action) {
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    WebKitURIRequest* request = WebKit().navigation_action_get_request(action);
+    const char* uri = request != nullptr ? WebKit().uri_request_get_uri(request) : nullptr;
     const std::string target = uri != nullptr ? uri : "";
     switch (DecideWebRequest(kind, self->url_, target)) {
       case WebVerdict::StayInView:
@@ -81,21 +96,21 @@ struct KitWebViewSignals {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    auto* navigation = reinterpret_cast<WebKitNavigationPolicyDecision*>(decision);
     WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(navigation);
+        WebKit().navigation_policy_decision_get_navigation_action(navigation);
     WebRequestKind kind = WebRequestKind::Other;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       kind = WebRequestKind::NewWindow;
-    } else if (webkit_navigation_action_get_navigation_type(action) ==
+    } else if (WebKit().navigation_action_get_navigation_type(action) ==
                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-               webkit_navigation_action_is_user_gesture(action)) {
+               WebKit().navigation_action_is_user_gesture(action)) {
       kind = WebRequestKind::LinkClick;
     }
     if (Allow(static_cast<KitWebView*>(data), kind, action)) {
-      webkit_policy_decision_use(decision);
+      WebKit().policy_decision_use(decision);
     } else {
-      webkit_policy_decision_ignore(decision);
+      WebKit().policy_decision_ignore(decision);
     }
     return TRUE;
   }
@@ -111,14 +126,19 @@ bool WebRuntimePresent(const std::string& programFolder) {
   struct stat info {};
   const std::string path =
       JoinPath(programFolder.empty() ? kBaseFolder : programFolder, kWebRuntimeFolderName);
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  std::string error;
+  if (LoadWebKit(error) != nullptr) return true;
+  std::fprintf(stderr, "launcher: no web pages, WebKitGTK could not be loaded: %s\n",
+               error.c_str());
+  return false;
 }
 
 void SetWebDataFolder(const std::string& folder) { DataFolder() = folder; }
 
 KitWebView::KitWebView(GtkOverlay* overlay, const Rect& rect)
     : overlay_(GTK_OVERLAY(g_object_ref(overlay))),
-      view_(webkit_web_view_new_with_context(SharedContext())),
+      view_(WebKit().web_view_new_with_context(SharedContext())),
       rect_(rect) {
   g_object_ref_sink(view_);
   g_object_set_data(G_OBJECT(view_), kRectKey, &rect_);
@@ -134,7 +154,8 @@ KitWebView::KitWebView(GtkOverlay* overlay, const Rect& rect)
 
 KitWebView::~KitWebView() {
   g_signal_handlers_disconnect_by_data(view_, this);
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(WEBKIT_WEB_VIEW(view_)), this);
+  g_signal_handlers_disconnect_by_data(
+      WebKit().web_view_get_inspector(reinterpret_cast<WebKitWebView*>(view_)), this);
   g_object_set_data(G_OBJECT(view_), kRectKey, nullptr);
   if (gtk_widget_get_parent(view_) == GTK_WIDGET(overlay_)) {
     gtk_container_remove(GTK_CONTAINER(overlay_), view_);
@@ -148,7 +169,8 @@ void KitWebView::LoadUrl(const std::string& url) {
   if (url == url_) return;
   url_ = url;
   loadFinished_ = false;
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.empty() ? "about:blank" : url.c_str());
+  WebKit().web_view_load_uri(reinterpret_cast<WebKitWebView*>(view_),
+                             url.empty() ? "about:blank" : url.c_str());
 }
 
 void KitWebView::SetBounds(const Rect& rect) {
@@ -163,14 +185,16 @@ void KitWebView::SetSensitive(bool sensitive) { gtk_widget_set_sensitive(view_, 
 
 void KitWebView::ShowDevTools(std::function<void()> shown) {
   devToolsShown_ = std::move(shown);
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_));
-  webkit_settings_set_enable_developer_extras(settings, TRUE);
-  WebKitWebInspector* inspector = webkit_web_view_get_inspector(WEBKIT_WEB_VIEW(view_));
+  WebKitSettings* settings =
+      WebKit().web_view_get_settings(reinterpret_cast<WebKitWebView*>(view_));
+  WebKit().settings_set_enable_developer_extras(settings, TRUE);
+  WebKitWebInspector* inspector =
+      WebKit().web_view_get_inspector(reinterpret_cast<WebKitWebView*>(view_));
   // The inspector opens in a window of its own or, when it was attached
   // before, inside the view; either way it is the tools that opened.
   g_signal_connect(inspector, "open-window", G_CALLBACK(KitWebViewSignals::OnDevToolsOpened), this);
   g_signal_connect(inspector, "attach", G_CALLBACK(KitWebViewSignals::OnDevToolsOpened), this);
-  webkit_web_inspector_show(inspector);
+  WebKit().web_inspector_show(inspector);
 }
 
 }  // namespace ui
