@@ -25,7 +25,7 @@ struct DownloadTask {
   int32_t retry = 0;
   int32_t hostIndex = 0;  // position in hosts
   uint32_t userData = 0;
-  uint32_t lastFlushTick = 0;  // set when the task is made, then at each flush
+  uint32_t lastFlushTick = 0;  // set when its transfer starts, then at each flush
   int32_t chunkIndex = 0;
   int32_t begin = 0;  // next byte to fetch, advanced by every write
   int32_t end = 0;    // last byte of the chunk, inclusive

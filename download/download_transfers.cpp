@@ -102,7 +102,11 @@ void DownloadManager::Process() {
       if (runningTasks_.empty() || tickCount() - started >= kStepBudgetMs) return;
       int events = 0;
       if (curl_multi_wait(multiHandle_, nullptr, 0, 1, &events) != CURLM_OK) return;
-      if (events == 0 && ++idlePasses > kMaxIdlePasses) return;
+      // Only waits in a row count: a slot refilled with a new request
+      // waits for its answer, which must not end the step while others
+      // still bring data.
+      idlePasses = events == 0 ? idlePasses + 1 : 0;
+      if (idlePasses > kMaxIdlePasses) return;
       curl_multi_perform(multiHandle_, &stillRunning);
     }
     return;
@@ -200,6 +204,11 @@ bool DownloadManager::StartTask(DownloadTask& task, std::string& error) {
     task.contentRangeStart = -1;
     task.reply = DownloadTask::Reply::Unjudged;
     task.discardedBytes = 0;
+    // The checkpoint period counts from here, not from the queuing: a task
+    // that waited behind others would otherwise rewrite its side file (and
+    // give a new file its name and side file) at its very first write. The
+    // step's own clock, which the writes compare with, never runs behind.
+    task.lastFlushTick = nowTick;
     if (curl_multi_add_handle(multiHandle_, handle) != CURLM_OK) {
       error = "add transfer failed";
       ReleaseTransfer(task);

@@ -337,6 +337,38 @@ TEST_F(DownloadFileTest, ANewFileIsNeverOnDiskIncompleteWithoutItsSideFile) {
   }
 }
 
+uint32_t g_queueTick = 0;
+uint32_t QueueTick() { return g_queueTick; }
+
+// The checkpoint period counts from the start of the transfer: a new file
+// that waited long in the queue (behind a pause here) and then arrives
+// within one period still needs no side file and is named only once whole.
+TEST_F(DownloadFileTest, AFileThatWaitedInTheQueueArrivesWithoutASideFile) {
+  g_queueTick = 100000;
+  engine().tickCount = QueueTick;
+  const std::string content = MakeContent(200000, 16);
+  const std::string file = "files/queued.bin";
+  server_.AddFile("queued.bin", content);
+  // Slow enough to span many steps, so a side file would be seen.
+  server_.SetFaults("a", {.throttle = 400000});
+  UseHosts({"a"});
+  engine().TogglePause();
+  Fetch("queued.bin", content);
+  g_queueTick += 5000;
+  engine().TogglePause();
+  bool sideFileSeen = false;
+  bool partSeen = false;
+  ASSERT_TRUE(RunUntil([&] {
+    sideFileSeen = sideFileSeen || Exists(file + ".cfg");
+    partSeen = partSeen || (Exists(file) && DoneCalls().empty());
+    return !DoneCalls().empty();
+  }));
+  EXPECT_EQ(DoneCalls()[0].code, 0) << DoneCalls()[0].message;
+  EXPECT_FALSE(sideFileSeen);
+  EXPECT_FALSE(partSeen);
+  EXPECT_EQ(Md5Of(FileText(file)), Md5Of(content));
+}
+
 // A slow link passes the stall floor; a host that sends nothing, or one
 // byte a second, does not, and the range goes on at the next address.
 TEST_F(DownloadFileTest, ASlowButMovingHostFinishesAndAStalledOrDrippingOneFailsOver) {
