@@ -1,11 +1,15 @@
-// The download engine against curl (followed by md5sum, since the engine
-// checks every md5) and aria2c, side by side in one run, fetching from
+// The download engine against curl followed by md5sum (the engine checks
+// every md5) and aria2c, side by side in one run, fetching from
 // nginx on loopback over HTTP/1.1 and over HTTP/2 with TLS.
 // Usage: download_bench [work folder, default $TMPDIR/launcher_dl_bench]
 //                       [workloads: any of "large,small,mix", default all]
+//                       [rounds, default 3]
 // Every tool runs as a child process; wall time, CPU time (user + system)
 // and peak resident memory come from wait4. The engine runs twice: filling
-// each free transfer slot at once, and waiting for all five to end.
+// each free transfer slot at once (its default), and waiting for all five
+// to end. curl and md5sum are also timed on their own, so the large file
+// shows how close the engine comes to hiding the transfer behind the md5.
+// The tools take turns within each round; each row is the median round.
 //   download_bench --engine <base> <list> <folder> <refill 0|1>
 // is the engine's child mode.
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +143,14 @@ Measure Sum(const Measure& a, const Measure& b) {
   return {a.wall + b.wall, a.cpu + b.cpu, std::max(a.peakKiB, b.peakKiB), a.ok && b.ok};
 }
 
+Measure MedianByWall(std::vector<Measure> measures) {
+  std::sort(measures.begin(), measures.end(),
+            [](const Measure& a, const Measure& b) { return a.wall < b.wall; });
+  Measure middle = measures[measures.size() / 2];
+  for (const Measure& m : measures) middle.ok = middle.ok && m.ok;
+  return middle;
+}
+
 // --- nginx ------------------------------------------------------------------
 
 struct Nginx {
@@ -202,11 +215,11 @@ Measure RunTool(const std::string& tool, const Workload& workload, const std::st
                 tool == "engine" ? "1" : "0"});
   }
   if (tool == "curl") {
-    std::vector<std::string> args = {"curl", "--parallel", "--parallel-max", "5", "-s",
-                                     "-f",   "-K",         folder + ".curl"};
+    std::vector<std::string> args = {
+        "curl", "--parallel",    "--parallel-max", "5", "-s", "-f", "--no-progress-meter",
+        "-K",   folder + ".curl"};
     if (https) args.insert(args.begin() + 1, {"--http2", "--cacert", caFile});
-    const Measure fetched = Run(args);
-    return Sum(fetched, Run({"md5sum", "--quiet", "-c", folder + ".md5"}));
+    return Run(args);
   }
   return Run({"aria2c", "-x5", "-s5", "-j5", "-k32M", "-q", "--allow-overwrite=true",
               "--auto-file-renaming=false", "--ca-certificate=" + caFile, "-d", folder, "-i",
@@ -280,32 +293,68 @@ int main(int argc, char** argv) {
     workloads.push_back(
         MakeWorkload(root, "mix", {{1, 512 * MiB}, {20, 16 * MiB}, {500, 256 * 1024}}));
   }
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   const Nginx nginx = StartNginx(root);
-  const std::vector<std::string> tools = {"engine", "engine-batch", "curl", "aria2c"};
-  std::printf("%-6s %-6s %-13s %8s %8s %9s %10s %10s\n", "proto", "load", "tool", "wall s", "cpu s",
-              "peak MiB", "wall/tool", "cpu/tool");
+  // curl+md5sum is the sum of the two rows before it.
+  const std::vector<std::string> tools = {"engine", "engine-batch", "curl", "md5sum", "aria2c"};
+  std::printf("%-6s %-6s %-13s %8s %8s %9s %10s %10s   (median of %d rounds)\n", "proto", "load",
+              "tool", "wall s", "cpu s", "peak MiB", "engine/it", "cpu e/it", rounds);
+  bool goalsMet = true;
   for (const bool https : {false, true}) {
     const std::string base = https ? "https://127.0.0.1:" + std::to_string(nginx.httpsPort) + "/"
                                    : "http://127.0.0.1:" + std::to_string(nginx.httpPort) + "/";
     for (const Workload& workload : workloads) {
-      std::vector<Measure> results;
-      for (const std::string& tool : tools) {
-        results.push_back(RunTool(tool, workload, base, root, https));
-        fs::remove_all(root + "/out/" + tool);
+      std::vector<std::vector<Measure>> runs(tools.size());
+      for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < tools.size(); ++i) {
+          const std::string& tool = tools[i];
+          // md5sum checks what curl just wrote, still in the page cache.
+          if (tool == "md5sum") {
+            runs[i].push_back(Run({"md5sum", "--quiet", "-c", root + "/out/curl.md5"}));
+          } else {
+            runs[i].push_back(RunTool(tool, workload, base, root, https));
+          }
+          if (tool != "curl") fs::remove_all(root + "/out/" + tool);
+        }
+        fs::remove_all(root + "/out/curl");
       }
-      for (size_t i = 0; i < tools.size(); ++i) {
+      std::vector<Measure> results;
+      for (auto& measures : runs) results.push_back(MedianByWall(measures));
+      results.push_back(Sum(results[2], results[3]));
+      std::vector<std::string> names = tools;
+      names.push_back("curl+md5sum");
+      for (size_t i = 0; i < names.size(); ++i) {
         const Measure& m = results[i];
         std::printf("%-6s %-6s %-13s %8.2f %8.2f %9.1f", https ? "h2tls" : "h1",
-                    workload.name.c_str(), tools[i].c_str(), m.wall, m.cpu,
+                    workload.name.c_str(), names[i].c_str(), m.wall, m.cpu,
                     static_cast<double>(m.peakKiB) / 1024.0);
         if (i >= 1) {
           std::printf(" %10.2f %10.2f", results[0].wall / m.wall, results[0].cpu / m.cpu);
         }
         std::printf("%s\n", m.ok ? "" : "  FAILED");
+        goalsMet = goalsMet && m.ok;
       }
+      const Measure& engine = results[0];
+      const Measure& together = results.back();
+      const double hidden = engine.wall / std::max(results[2].wall, results[3].wall);
+      const bool cpuOk = engine.cpu <= together.cpu;
+      const bool modeOk = engine.wall <= results[1].wall;
+      std::printf(
+          "       goals: cpu engine/(curl+md5sum) %.2f <= 1.0 %s; default/batch wall %.2f "
+          "<= 1.0 %s",
+          engine.cpu / together.cpu, cpuOk ? "met" : "MISSED", engine.wall / results[1].wall,
+          modeOk ? "met" : "MISSED");
+      goalsMet = goalsMet && cpuOk && modeOk;
+      if (workload.name == "large") {
+        std::printf("; wall engine/max(curl, md5sum) %.2f <= 1.1 %s", hidden,
+                    hidden <= 1.1 ? "met" : "MISSED");
+        goalsMet = goalsMet && hidden <= 1.1;
+      }
+      std::printf("\n");
     }
   }
-  std::printf("ratios: the engine (refilling at once) divided by each tool\n");
+  std::printf("ratios: the engine (refilling at once) divided by each tool; goals %s\n",
+              goalsMet ? "met" : "missed");
   kill(nginx.pid, SIGQUIT);
   waitpid(nginx.pid, nullptr, 0);
   return 0;
