@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/thread_registry.h"
 #include "core/context/launcher_context.h"
 #include "core/context/window_messages.h"
 #include "core/language/language_strings.h"
-#include "core/startup/thread_ids.h"
+#include "ui/forms/boxes/posted_answer.h"
 #include "ui/kit/button.h"
 
 namespace ui {
@@ -93,9 +92,7 @@ void MsgBox::Answer(int answer) {
   if (answered_ || IsClosing()) return;
   answered_ = true;
   Close(0);
-  if (!callback_) return;
-  nbase::PostTaskToThread(kUiThread,
-                          [callback = std::move(callback_), answer] { callback(answer); });
+  PostAnswer(callback_, answer);
 }
 
 void MsgBox::SwapButtonLooks() {

@@ -3,16 +3,15 @@
 #include <filesystem>
 #include <utility>
 
-#include "base/thread_registry.h"
 #include "core/context/launcher_context.h"
 #include "core/context/window_messages.h"
 #include "core/language/language_strings.h"
 #include "core/language/text_format.h"
 #include "core/settings/disk_space_check.h"
-#include "core/startup/thread_ids.h"
 #include "core/text/size_text.h"
 #include "core/text/utf16_length.h"
 #include "ui/forms/boxes/folder_dialog.h"
+#include "ui/forms/boxes/posted_answer.h"
 #include "ui/kit/label.h"
 
 namespace ui {
@@ -109,9 +108,7 @@ void SetupPathForm::Answer(int answer) {
   if (answered_ || IsClosing()) return;
   answered_ = true;
   Close(0);
-  if (!callback_) return;
-  nbase::PostTaskToThread(kUiThread,
-                          [callback = std::move(callback_), answer] { callback(answer); });
+  PostAnswer(callback_, answer);
 }
 
 void SetupPathForm::OnChangeClick() {
