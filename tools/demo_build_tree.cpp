@@ -90,15 +90,16 @@ FileSpec NoiseFile(uint64_t size, uint32_t seed) {
 FileSpecs GameFiles(size_t step, const std::string& version, const std::string& gameExe,
                     uint64_t data) {
   const auto seed = static_cast<uint32_t>(step);
+  const uint64_t shared = data * 45 / 100, more = data * 30 / 100, renamed = data * 20 / 100;
   FileSpecs files = {
       {std::string(kGameExeName), Bytes(gameExe + NoiseBytes(4 * kKiB * (step + 1), 100 + seed))},
       {"QUIL_Data/boot.config", Bytes("gfx-enable-gfx-jobs=1\nbuild=" + version + "\n")},
-      {"QUIL_Data/level0.pak", NoiseFile(data * 45 / 100, 2)},
-      {"QUIL_Data/level1.pak", NoiseFile(data * 30 / 100, 3)},
+      {"QUIL_Data/level0.pak", NoiseFile(shared, 2)},
+      {"QUIL_Data/level1.pak", NoiseFile(more, 3)},
       {step == 0 ? "QUIL_Data/sharedassets0.assets"
                  : "QUIL_Data/StreamingAssets/sharedassets0.assets",
-       NoiseFile(data * 20 / 100, 4)},
-      {"QUIL_Data/level2.pak", NoiseFile(data * 5 / 100, 10 + seed)},
+       NoiseFile(renamed, 4)},
+      {"QUIL_Data/level2.pak", NoiseFile(data - shared - more - renamed, 10 + seed)},
       {"QUIL_Data/Managed/core.dll", NoiseFile(96 * kKiB + 4 * kKiB * step, 20 + seed)},
   };
   return files;

@@ -230,6 +230,41 @@ TEST_F(DemoServiceTest, GateRepliesNameTheContentServersOfBothChains) {
 
 // The echo, telemetry and attribution answer fixed replies; each kind has
 // a log of its own, telemetry's with the bodies sent.
+// The build: the fake game as the executable, patched from one version to
+// the next; a data file renamed in the second version; data that stays the
+// same is one file on disk; the data comes to the size asked for.
+TEST_F(DemoServiceTest, TheBuildPatchesTheGameRenamesAFileAndSharesUnchangedData) {
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  const std::string fakeGame = ReadAll(std::string(TOOLS_DIR) + "/fake_game");
+  const Json::Value first = Parsed(Served(kFirst, "version_map.txt"));
+  const Json::Value second = Parsed(Served(kSecond, "version_map.txt"));
+  for (const char* version : {kFirst, kSecond, kThird}) {
+    SCOPED_TRACE(version);
+    const std::string exe = Served(version, "QUIL.exe");
+    EXPECT_TRUE(exe.starts_with(fakeGame) && exe.size() > fakeGame.size());
+  }
+  EXPECT_NE(first["QUIL.exe"]["md5"], second["QUIL.exe"]["md5"]);
+  const Json::Value patches = Parsed(Served(kSecond, "patchs/10077_0_1/patch_list.txt"));
+  EXPECT_EQ(patches["version"]["md5"].asString(), kFirst);
+  EXPECT_TRUE(patches.isMember("QUIL.exe"));
+  EXPECT_FALSE(Served(kSecond, "patchs/10077_0_1/QUIL.exe.patch").empty());
+
+  const char* renamed = "QUIL_Data/StreamingAssets/sharedassets0.assets";
+  EXPECT_FALSE(second.isMember("QUIL_Data/sharedassets0.assets"));
+  EXPECT_EQ(first["QUIL_Data/sharedassets0.assets"], second[renamed]);
+
+  struct stat one {
+  }, two{};
+  ASSERT_EQ(stat((service_->VersionFolder(kFirst) / "QUIL_Data/level0.pak").c_str(), &one), 0);
+  ASSERT_EQ(stat((service_->VersionFolder(kThird) / "QUIL_Data/level0.pak").c_str(), &two), 0);
+  EXPECT_EQ(one.st_ino, two.st_ino);
+  Json::Int64 data = 0;
+  for (const std::string& name : second.getMemberNames()) {
+    if (name.ends_with(".pak") || name.ends_with(".assets")) data += second[name]["size"].asInt64();
+  }
+  EXPECT_EQ(data, 4 << 20);
+}
+
 TEST_F(DemoServiceTest, FixedAnswersAreLoggedByKind) {
   ASSERT_NO_FATAL_FAILURE(StartService());
   const Reply echo = Get(port_, "/ip");
