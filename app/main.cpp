@@ -49,6 +49,10 @@ bool OpenDisplay() {
   // The web process without compositing: half the processor time and
   // less memory, with no visible difference for the launcher's pages.
   setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  // The kit draws with Cairo alone: without this GDK opens OpenGL at start
+  // to choose its visuals, which loads the Mesa driver and its compiler
+  // (most of the time to the first window, and tens of MiB).
+  setenv("GDK_GL", "disable", 0);
   return gtk_init_check(nullptr, nullptr) != FALSE;
 }
 
