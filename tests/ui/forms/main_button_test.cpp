@@ -13,6 +13,7 @@
 #include "ui/forms/boxes/msg_box.h"
 #include "ui/forms/main/game_check_start.h"
 #include "ui/forms/main_form_fixture.h"
+#include "ui/forms/setting/setting_form.h"
 
 namespace formstest {
 namespace {
@@ -68,6 +69,23 @@ TEST_F(MainButtonTest, AnAutomaticContinueStartsOneCheckHoweverManyRefreshesCome
 
   // The busy machine takes no click either.
   EXPECT_TRUE(form_->OnMainButtonClick(button_));
+  Drain();
+  EXPECT_EQ(checks_.load(), 1);
+}
+
+TEST_F(MainButtonTest, TheOtherWaysToStartACheckWaitForOneOnItsWay) {
+  std::ofstream(gameFolder_ / "tmp_version_map.txt") << "{}";
+  std::promise<void> release = HoldWorker();
+  form_->SendMessage(LM_STATE_CHANGED, 0, 0);
+  // The tray's open-and-start and the settings window's game update, both
+  // before the latched continue has reached the worker.
+  form_->SendMessage(LM_SHOW_WINDOW, 1, 1);
+  Click(form_, "btn_settings");
+  auto* settings = ui::FindKitWindowByClass(ui::SettingForm::kClassName);
+  ASSERT_NE(settings, nullptr);
+  Click(settings, "btn_game_update");
+  Advance(400);
+  release.set_value();
   Drain();
   EXPECT_EQ(checks_.load(), 1);
 }

@@ -18,6 +18,7 @@
 #include "platform/window_table/window_host.h"
 #include "platform/window_table/window_table_messages.h"
 #include "telemetry/telemetry_posters.h"
+#include "ui/forms/main/game_check_start.h"
 #include "ui/forms/main/language_reload_task.h"
 #include "ui/forms/main/main_page_address.h"
 #include "ui/forms/main/main_window_endpoint.h"
@@ -296,7 +297,7 @@ intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
       // The button keeps its hover look when the window was hidden through it.
       if (closeButton_ != nullptr) closeButton_->OnMouseLeave();
       const bool idle = !IsUpdateMachineBusy(context.currentStateView.Read());
-      if (wParam == 1 && idle) context.StartGameCheck(lParam == 1, false);
+      if (wParam == 1 && idle) StartLatchedGameCheck(lParam == 1, false);
       if (wParam == 2 && idle) context.StartLauncherCheck();
       return 0;
     }

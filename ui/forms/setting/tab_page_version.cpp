@@ -3,6 +3,7 @@
 #include "core/context/launcher_context.h"
 #include "core/language/language_strings.h"
 #include "telemetry/telemetry_posters.h"
+#include "ui/forms/main/game_check_start.h"
 #include "ui/forms/setting/setting_form.h"
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
@@ -66,12 +67,12 @@ void TabPageVersion::OnUpdateLauncherClick() {
 }
 
 void TabPageVersion::OnUpdateGameClick() {
-  if (form() == nullptr || RefuseWhileGameRuns()) return;
+  if (form() == nullptr || RefuseWhileGameRuns() || IsGameCheckLatched()) return;
   SendLauncherDetail("20", "", "", "");
   SendAdjustEvent("click_launch_update_game", "", "", "");
   if (gameUpdate_ != nullptr) gameUpdate_->SetEnabled(false);
   form()->Cancel();
-  Context().StartGameCheck(true, true);
+  StartLatchedGameCheck(true, true);
 }
 
 void TabPageVersion::OnLinkClick(const std::string& name) {
