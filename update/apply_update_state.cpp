@@ -122,6 +122,10 @@ void ApplyUpdateState::Enter(State* /*previous*/) {
     applyList.fileList.clear();
   }
   applyList.version = remoteVersion;
+  // The list is there before the first file moves: a run ended inside the
+  // first slice still tells the next check that this version's files may
+  // lie in place already.
+  if (applyList.fileList.empty()) StartApplyList(UpdateFile(kApplyListName), remoteVersion);
 
   renames_.clear();
   for (const auto& [mapName, diskName] : context.GetFileRenameMap()) {

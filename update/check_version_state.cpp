@@ -1,8 +1,11 @@
 #include "update/check_version_state.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "base/thread_registry.h"
@@ -13,6 +16,7 @@
 #include "core/files/launcher_folders.h"
 #include "core/files/md5.h"
 #include "core/files/path_text.h"
+#include "core/files/safe_names.h"
 #include "core/startup/thread_ids.h"
 #include "core/versions/apply_list.h"
 #include "core/versions/version_file_names.h"
@@ -28,6 +32,16 @@ namespace {
 
 bool FileExists(const std::string& path) {
   return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+// The file at path has the entry's size and md5 (only a file of the right
+// size is hashed).
+bool InPlace(const std::string& path, const VersionEntry& entry) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || info.st_size != entry.size) return false;
+  std::string md5;
+  int64_t size = 0;
+  return CheckFileMd5(path, entry.md5, md5, size);
 }
 
 std::unique_ptr<State> FetchState(StateMode mode, const std::string& baseVersion) {
@@ -72,7 +86,10 @@ void CheckVersionState::Process() {
   }
 }
 
-// An interrupted apply of this same version already put these in place.
+// An interrupted apply of this same version already put these in place:
+// the files its list names, and those it placed after the list was last
+// written, found by their md5 (also under the name the game reads them
+// by), so a run ended inside a slice fetches none of them again.
 void CheckVersionState::DropAppliedFiles() {
   LauncherContext& context = LauncherContext::Instance();
   const std::string path = UpdateFile(kApplyListName);
@@ -84,6 +101,16 @@ void CheckVersionState::DropAppliedFiles() {
   }
   VersionMap& update = context.versionMaps[updateKey];
   for (const std::string& name : list.fileList) update.erase(name);
+  const std::string game = GameFolder();
+  if (game.empty()) return;
+  const std::map<std::string, std::string> renames = context.GetFileRenameMap();
+  for (auto entry = update.begin(); entry != update.end();) {
+    const auto renamed = renames.find(entry->first);
+    const bool placed = InPlace(JoinPath(game, entry->first), entry->second) &&
+                        (renamed == renames.end() || !IsSafeRelativePath(renamed->second) ||
+                         InPlace(JoinPath(game, renamed->second), entry->second));
+    entry = placed ? update.erase(entry) : std::next(entry);
+  }
 }
 
 // A launcher file already in place with the served md5 is not fetched

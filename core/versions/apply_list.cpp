@@ -50,3 +50,11 @@ void WriteApplyList(const std::string& path, const ApplyList& list) {
   for (const std::string& name : list.fileList) fileList.append(name);
   WriteJsonFile(root, path);
 }
+
+void StartApplyList(const std::string& path, const std::string& version) {
+  if (version.empty()) return;
+  Json::Value root(Json::objectValue);
+  root["version"] = version;
+  root["fileList"] = Json::Value(Json::arrayValue);
+  WriteJsonFile(root, path);
+}

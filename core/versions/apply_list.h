@@ -17,3 +17,6 @@ bool ReadApplyList(const std::string& path, ApplyList& list);
 // Writes the file only when list.version and list.fileList are both
 // non-empty; otherwise an existing file stays as it is.
 void WriteApplyList(const std::string& path, const ApplyList& list);
+
+// Writes a list of version with no paths yet: an apply of it has begun.
+void StartApplyList(const std::string& path, const std::string& version);

@@ -330,7 +330,9 @@ TEST_F(ApplyTest, FilesThatCannotBeFlushedAreNeitherListedNorCommitted) {
   const Outcome outcome = Taken();
   EXPECT_EQ(outcome.result, -1);
   EXPECT_EQ(outcome.detail, " a.pak(31) b.pak(31) ");
-  EXPECT_FALSE(Exists(UpdateFile("apply_list.txt")));
+  ApplyList listed;
+  ASSERT_TRUE(ReadApplyList(UpdateFile("apply_list.txt"), listed));
+  EXPECT_EQ(listed.fileList, std::vector<std::string>{});
   EXPECT_EQ(ReadFile(GameFile("version_map.txt")), "old map");
   EXPECT_TRUE(Exists(GameFile("tmp_version_map.txt")));
   EXPECT_NE(ReadFile(LauncherFile("save/dltrace.log")).find("apply flush failed;err=31"),
