@@ -148,21 +148,26 @@ class KillAnyTest : public ::testing::Test {
     const fs::path tree = fs::path(root_.path()) / "service/trees" / std::to_string(next.number);
     WriteServedTree(from, next, tree);
     updateBytes_ += UpdateBytes(from, next);
+    versionStarts_[next.number] = service_->Requests().size();
     versions_.push_back(std::move(next));
     service_->Serve(tree);
+    // Only the served version and the one before it are needed again.
+    if (versions_.size() > 2) {
+      fs::remove_all(tree.parent_path() / std::to_string(versions_.front().number));
+      versions_.erase(versions_.begin());
+    }
   }
 
   std::unique_ptr<testsupport::ChildProcess> StartLauncher() const {
     const fs::path home = box_ / "home";
     return std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{(launcher() / "launcher.exe").string()}, launcher().string(),
-        std::vector<std::string>{"XDG_RUNTIME_DIR=" + (box_ / "runtime").string(),
-                                 "HOME=" + home.string(),
-                                 "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                 "XDG_DATA_HOME=" + (home / ".local/share").string(),
-                                 "XDG_CACHE_HOME=" + (home / ".cache").string(),
-                                 "TMPDIR=" + (box_ / "tmp").string(),
-                                 "DISPLAY=" + gtktest::XvfbSession::Display(), "NO_AT_BRIDGE=1"});
+        std::vector<std::string>{
+            "XDG_RUNTIME_DIR=" + (box_ / "runtime").string(), "HOME=" + home.string(),
+            "XDG_CONFIG_HOME=" + (home / ".config").string(),
+            "XDG_DATA_HOME=" + (home / ".local/share").string(),
+            "XDG_CACHE_HOME=" + (home / ".cache").string(), "TMPDIR=" + (box_ / "tmp").string(),
+            "DISPLAY=" + gtktest::XvfbSession::Display(), "NO_AT_BRIDGE=1"});
   }
 
   // The launcher and its helper are found by where their programs live.
@@ -300,7 +305,8 @@ class KillAnyTest : public ::testing::Test {
       AskForGameCheck(mark, lastAsk);
       if (!strike) {
         const bool done = GameCommitted() && LauncherCommitted();
-        if (InPhase(phase, began) && (phase == Phase::HandOver || phase == Phase::Commit || !done)) {
+        if (InPhase(phase, began) &&
+            (phase == Phase::HandOver || phase == Phase::Commit || !done)) {
           strike = Clock::now() + delay;
           seen = PhaseName(phase);
           if (phase == Phase::HandOver) {
@@ -320,6 +326,7 @@ class KillAnyTest : public ::testing::Test {
       std::this_thread::sleep_for(2ms);
     }
     KillAll();
+    RecordWholeFiles();
     const std::vector<std::string> left = TemporaryFiles();
     if (!left.empty()) {
       ++killsThatLeftSomething_;
@@ -361,6 +368,40 @@ class KillAnyTest : public ::testing::Test {
     return !fetchedFiles;
   }
 
+  // The served paths whose bytes lay whole at a kill: the file or its
+  // patch in the update folder, or the file in its place (the launcher's
+  // program and hand-over files count once the update folder has them).
+  void RecordWholeFiles() {
+    const size_t requests = service_->Requests().size();
+    const BuildVersion& version = served();
+    const BuildVersion& before = versions_[versions_.size() - 2];
+    auto note = [&](const std::string& servedPath) {
+      whole_.push_back({servedPath, requests, version.number});
+    };
+    for (const auto& [name, content] : version.gameFiles) {
+      if (before.gameFiles.at(name) == content) continue;
+      const auto patch = version.gamePatches.find(name);
+      if (ReadText(game() / name) == content) {
+        note(name);
+        if (patch != version.gamePatches.end())
+          note("patchs/" + before.game + "/" + name + ".patch");
+        continue;
+      }
+      if (ReadText(launcher() / "update" / name) == content) note(name);
+      if (patch != version.gamePatches.end() &&
+          ReadText(launcher() / "update" / (name + ".patch")) == patch->second) {
+        note("patchs/" + before.game + "/" + name + ".patch");
+      }
+    }
+    for (const auto& [name, content] : version.launcherFiles) {
+      if (before.launcherFiles.at(name) == content) continue;
+      if (ReadText(launcher() / name) == content ||
+          ReadText(launcher() / "update" / name) == content) {
+        note(name);
+      }
+    }
+  }
+
   std::vector<std::string> TemporaryFiles() const {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(box_)) {
@@ -376,7 +417,8 @@ class KillAnyTest : public ::testing::Test {
   }
 
   // Files below folder that none of allowed names (relative paths).
-  static std::vector<std::string> Strays(const fs::path& folder, const std::set<std::string>& allowed,
+  static std::vector<std::string> Strays(const fs::path& folder,
+                                         const std::set<std::string>& allowed,
                                          const std::vector<std::string>& allowedFolders) {
     std::vector<std::string> strays;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -407,6 +449,13 @@ class KillAnyTest : public ::testing::Test {
   UserWindowTable table_;
   bool gameAsked_ = false;
   int killsThatLeftSomething_ = 0;
+  struct WholeAtKill {
+    std::string path;  // below "cdn/"
+    size_t requestsBefore = 0;
+    int version = 0;
+  };
+  std::vector<WholeAtKill> whole_;
+  std::map<int, size_t> versionStarts_;  // version -> requests before it was served
 };
 
 TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
@@ -431,25 +480,26 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
     const auto delay = std::chrono::microseconds(soon ? soonUs(random) : laterUs(random));
     const std::string seen = RunAndKill(phase, delay);
     ++seenCounts[seen];
-    std::printf("kill %d: version %d, %s + %lld ms (test at %lld ms)\n", kill + 1,
-                served().number, seen.c_str(), static_cast<long long>(delay.count() / 1000),
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began)
-                        .count()));
+    std::printf(
+        "kill %d: version %d, %s + %lld ms (test at %lld ms)\n", kill + 1, served().number,
+        seen.c_str(), static_cast<long long>(delay.count() / 1000),
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count()));
   }
 
-  // Started again until a run fetches nothing.
+  // Started again until a run that found the update complete fetched nothing.
   int runs = 0;
   bool quiet = false;
   while (!quiet && runs < 5 && !HasFailure()) {
-    quiet = RunToTheEnd();
+    const bool complete = UpdateComplete();
+    quiet = RunToTheEnd() && complete;
     ++runs;
   }
   EXPECT_TRUE(quiet) << "still fetching after " << runs << " runs\n" << service_->Log();
   std::printf("%d runs after the kills until one fetched nothing\n", runs);
   for (const auto& [seen, count] : seenCounts) std::printf("  %2d x %s\n", count, seen.c_str());
-  std::printf("%d of %d kills left a temporary file for the next start\n",
-              killsThatLeftSomething_, kills_);
+  std::printf("%d of %d kills left a temporary file for the next start\n", killsThatLeftSomething_,
+              kills_);
 
   // Every file as the served maps say, under its own name and the one the
   // game reads it under.
@@ -479,6 +529,20 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
   for (const std::string& name : updateLeft) std::printf("  in update/: %s\n", name.c_str());
   // Nothing beside the launcher's folders.
   EXPECT_EQ(TopLevel(box_), boxAtStart_);
+
+  // Nothing that lay whole at a kill was asked for again.
+  const std::vector<ServedRequest> requests = service_->Requests();
+  for (const WholeAtKill& file : whole_) {
+    const auto next = versionStarts_.find(file.version + 1);
+    const size_t end = next != versionStarts_.end() ? next->second : requests.size();
+    for (size_t i = file.requestsBefore; i < end; ++i) {
+      // The one-byte probe of which patch format is served fetches nothing.
+      if (requests[i].range == "bytes=0-0") continue;
+      EXPECT_NE(requests[i].path, "/cdn/" + file.path)
+          << file.path << " of version " << file.version << " was whole at a kill";
+    }
+  }
+  std::printf("%zu times a changed file lay whole at a kill\n", whole_.size());
 
   const size_t fetched = service_->BytesSent("/cdn/");
   const size_t allowance = updateBytes_ + static_cast<size_t>(kills_) * 5 * rate_;

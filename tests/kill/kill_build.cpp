@@ -91,7 +91,8 @@ std::string Underscored(std::string version) {
 
 const std::map<std::string, std::string>& RenamedGameFiles() {
   static const std::map<std::string, std::string> renamed = {
-      {"QUIL_Data/Resources/unity_default_resources", "QUIL_Data/Resources/unity default resources"},
+      {"QUIL_Data/Resources/unity_default_resources",
+       "QUIL_Data/Resources/unity default resources"},
       {"QUIL_Data/Plugins/x86_64/VuplexWebViewChromium/Vuplex_WebView.vuplex",
        "QUIL_Data/Plugins/x86_64/VuplexWebViewChromium/Vuplex WebView.vuplex"},
   };
@@ -145,8 +146,8 @@ std::string MapText(const std::string& version, const FileSet& files) {
 size_t UpdateBytes(const BuildVersion& from, const BuildVersion& to) {
   const FileSet& patches = to.gamePatches;
   size_t bytes = MapText(to.game, to.gameFiles).size() +
-                 MapText(to.launcher, to.launcherFiles).size() + MapText(from.game, patches).size() +
-                 MapText(from.launcher, {}).size();
+                 MapText(to.launcher, to.launcherFiles).size() +
+                 MapText(from.game, patches).size() + MapText(from.launcher, {}).size();
   for (const auto& [name, content] : to.gameFiles) {
     if (from.gameFiles.at(name) == content) continue;
     const auto patch = patches.find(name);

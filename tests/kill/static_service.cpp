@@ -138,7 +138,8 @@ std::vector<ServedRequest> StaticService::Requests() const {
     std::istringstream words(line);
     ServedRequest request;
     words >> request.method >> request.path >> request.status >> request.bytes >> request.range;
-    if (request.range.size() >= 2) request.range = request.range.substr(1, request.range.size() - 2);
+    if (request.range.size() >= 2)
+      request.range = request.range.substr(1, request.range.size() - 2);
     if (request.range == "-") request.range.clear();
     requests.push_back(request);
   }
