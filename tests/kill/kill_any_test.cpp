@@ -36,6 +36,7 @@
 #include "core/files/md5.h"
 #include "core/files/work_files.h"
 #include "core/scratch_folder.h"
+#include "download/resume_cfg.h"
 #include "kill/kill_build.h"
 #include "kill/static_service.h"
 #include "platform/window_table/user_window_table.h"
@@ -368,6 +369,16 @@ class KillAnyTest : public ::testing::Test {
     return !fetchedFiles;
   }
 
+  // A copy in the update folder is whole once its bytes are and no side
+  // file says a range is still open (one that lags up to a second behind
+  // the bytes costs a range of the last second, no more).
+  static bool WholeInUpdateFolder(const fs::path& path, const std::string& content) {
+    if (ReadText(path) != content) return false;
+    std::vector<ChunkInfo> open;
+    return !fs::exists(path.string() + ".cfg") ||
+           LoadResumeCfg(path.string(), Md5Of(content), open) == ResumeCfgLoad::Finished;
+  }
+
   // The served paths whose bytes lay whole at a kill: the file or its
   // patch in the update folder, or the file in its place (the launcher's
   // program and hand-over files count once the update folder has them).
@@ -387,16 +398,16 @@ class KillAnyTest : public ::testing::Test {
           note("patchs/" + before.game + "/" + name + ".patch");
         continue;
       }
-      if (ReadText(launcher() / "update" / name) == content) note(name);
+      if (WholeInUpdateFolder(launcher() / "update" / name, content)) note(name);
       if (patch != version.gamePatches.end() &&
-          ReadText(launcher() / "update" / (name + ".patch")) == patch->second) {
+          WholeInUpdateFolder(launcher() / "update" / (name + ".patch"), patch->second)) {
         note("patchs/" + before.game + "/" + name + ".patch");
       }
     }
     for (const auto& [name, content] : version.launcherFiles) {
       if (before.launcherFiles.at(name) == content) continue;
       if (ReadText(launcher() / name) == content ||
-          ReadText(launcher() / "update" / name) == content) {
+          WholeInUpdateFolder(launcher() / "update" / name, content)) {
         note(name);
       }
     }
@@ -473,9 +484,17 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
   const auto began = Clock::now();
 
   std::map<std::string, int> seenCounts;
+  int handOverRuns = 0;
   for (int kill = 0; kill < kills_; ++kill) {
-    if (UpdateComplete()) ServeNext();
     const Phase phase = kPhases[phases(random)];
+    // A kill aimed before the commit needs a version still to fetch: one
+    // whose hand-over alone is left is let through it first.
+    if (phase != Phase::Commit && phase != Phase::HandOver && GameCommitted() &&
+        LauncherCommitted() && !UpdateComplete()) {
+      RunToTheEnd();
+      ++handOverRuns;
+    }
+    if (UpdateComplete()) ServeNext();
     const bool soon = phase == Phase::Commit || phase == Phase::HandOver;
     const auto delay = std::chrono::microseconds(soon ? soonUs(random) : laterUs(random));
     const std::string seen = RunAndKill(phase, delay);
@@ -496,7 +515,10 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
     ++runs;
   }
   EXPECT_TRUE(quiet) << "still fetching after " << runs << " runs\n" << service_->Log();
-  std::printf("%d runs after the kills until one fetched nothing\n", runs);
+  std::printf(
+      "%d runs let through a hand-over between the kills, %d runs after the kills until one "
+      "fetched nothing\n",
+      handOverRuns, runs);
   for (const auto& [seen, count] : seenCounts) std::printf("  %2d x %s\n", count, seen.c_str());
   std::printf("%d of %d kills left a temporary file for the next start\n", killsThatLeftSomething_,
               kills_);

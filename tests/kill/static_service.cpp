@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/text/json_text.h"
+#include "support/demo_nginx.h"
 
 namespace killtest {
 namespace {
@@ -92,7 +93,7 @@ StaticService::StaticService(const fs::path& root, size_t rate) : root_(root) {
     const int port = FreePort();
     std::ofstream(root_ / "nginx.conf") << Config(root_, port, rate);
     nginx_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{"/usr/sbin/nginx", "-p", root_.string(), "-c",
+        std::vector<std::string>{testsupport::NginxProgram(), "-p", root_.string(), "-c",
                                  (root_ / "nginx.conf").string(), "-e",
                                  (root_ / "error.log").string(), "-g", "daemon off;"},
         root_.string());
