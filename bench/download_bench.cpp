@@ -2,7 +2,8 @@
 // every md5) and aria2c, side by side in one run, fetching from
 // nginx on loopback over HTTP/1.1 and over HTTP/2 with TLS.
 // Usage: download_bench [work folder, default $TMPDIR/launcher_dl_bench]
-//                       [workloads: any of "large,small,mix", default all]
+//                       [workloads: any of "large,small,mix", default all;
+//                        "quick" is a short one of 64 MiB and 100 small files]
 //                       [rounds, default 3]
 // Every tool runs as a child process; wall time, CPU time (user + system)
 // and peak resident memory come from wait4. The engine runs twice: filling
@@ -288,6 +289,10 @@ int main(int argc, char** argv) {
   }
   if (wanted.find("small") != std::string::npos) {
     workloads.push_back(MakeWorkload(root, "small", {{2000, 64 * 1024}}));
+  }
+  // The short form: a few seconds, for seeing that every tool still runs.
+  if (wanted.find("quick") != std::string::npos) {
+    workloads.push_back(MakeWorkload(root, "quick", {{1, 64 * MiB}, {100, 64 * 1024}}));
   }
   if (wanted.find("mix") != std::string::npos) {
     workloads.push_back(
