@@ -24,8 +24,10 @@
 #include "update/apply_update_state.h"
 #include "update/chain_files.h"
 #include "update/download_files_state.h"
+#include "update/durable_files.h"
 #include "update/enter_game_state.h"
 #include "update/exception_state.h"
+#include "update/file_placing.h"
 #include "update/request_patch_state.h"
 
 namespace {
@@ -88,8 +90,9 @@ void CheckVersionState::Process() {
 
 // An interrupted apply of this same version already put these in place:
 // the files its list names, and those it placed after the list was last
-// written, found by their md5 (also under the name the game reads them
-// by), so a run ended inside a slice fetches none of them again.
+// written, found by their md5 (and copied to the name the game reads them
+// by when that copy was not made yet), so a run ended inside a slice
+// fetches none of them again.
 void CheckVersionState::DropAppliedFiles() {
   LauncherContext& context = LauncherContext::Instance();
   const std::string path = UpdateFile(kApplyListName);
@@ -105,10 +108,16 @@ void CheckVersionState::DropAppliedFiles() {
   if (game.empty()) return;
   const std::map<std::string, std::string> renames = context.GetFileRenameMap();
   for (auto entry = update.begin(); entry != update.end();) {
+    const std::string target = JoinPath(game, entry->first);
+    bool placed = InPlace(target, entry->second);
     const auto renamed = renames.find(entry->first);
-    const bool placed = InPlace(JoinPath(game, entry->first), entry->second) &&
-                        (renamed == renames.end() || !IsSafeRelativePath(renamed->second) ||
-                         InPlace(JoinPath(game, renamed->second), entry->second));
+    if (placed && renamed != renames.end() && IsSafeRelativePath(renamed->second)) {
+      // A run ended between the move and the copy to the name the game
+      // reads: that copy is all that is left of this file's apply.
+      const std::string other = JoinPath(game, renamed->second);
+      placed = InPlace(other, entry->second) ||
+               (CopyPlacing(target, other) == 0 && FlushPlacedFiles({other}) == 0);
+    }
     entry = placed ? update.erase(entry) : std::next(entry);
   }
 }

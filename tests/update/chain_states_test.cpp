@@ -155,28 +155,23 @@ TEST_F(ChainStatesTest, FilesAnInterruptedApplyPlacedAfterItsLastListAreNotFetch
   // Killed inside a slice: a.pak moved in, the list not yet written again;
   // the renamed file moved but not yet copied to the name the game reads.
   const std::string renamed = "Data/unity_default_resources";
-  context().fileRenameMap[renamed] = "Data/unity default resources";
+  const std::string diskName = "Data/unity default resources";
+  context().fileRenameMap[renamed] = diskName;
   const FileSet local = {{"a.pak", "old a"}, {"b.pak", "old b"}, {renamed, "old r"}};
   const FileSet remote = {{"a.pak", "new a"}, {"b.pak", "new b"}, {renamed, "new r"}};
   SetMaps(StateMode::GameFiles, local, remote, kVersion);
   WriteFile(GameFile("a.pak"), "new a");
   WriteFile(GameFile("b.pak"), "old b");
   WriteFile(GameFile(renamed), "new r");
-  WriteFile(GameFile("Data/unity default resources"), "old r");
+  WriteFile(GameFile(diskName), "old r");
   StartApplyList(LauncherFile("update/apply_list.txt"), kVersion);
   UseContentServer();
   Check(StateMode::GameFiles);
   VersionMap& update = Map("_update_game_version_");
   EXPECT_EQ(update.count("a.pak"), 0u);
   EXPECT_EQ(update.count("b.pak"), 1u);
-  EXPECT_EQ(update.count(renamed), 1u);
-
-  // Once the other name has its copy too, the file is in place.
-  WriteFile(GameFile("Data/unity default resources"), "new r");
-  SetMaps(StateMode::GameFiles, local, remote, kVersion);
-  Check(StateMode::GameFiles);
   EXPECT_EQ(update.count(renamed), 0u);
-  EXPECT_EQ(update.count("b.pak"), 1u);
+  EXPECT_EQ(ReadFile(GameFile(diskName)), "new r");
 }
 
 TEST_F(ChainStatesTest, TheTmpMapAndApplyListStayWhenTheMapCannotBeWritten) {
