@@ -90,8 +90,20 @@ MessagePump::NextWork MessageLoop::DoWork() {
     task = std::move(tasks_.back().task);
     tasks_.pop_back();
   }
+  // Saved and put back: a task may step the loop itself (RunUntilIdle).
+  const bool outerRunning = std::exchange(runningTask_, true);
+  const std::optional<TimeDelta> outerRepeat = std::exchange(repeat_, std::nullopt);
   task();
+  const std::optional<TimeDelta> repeat = std::exchange(repeat_, outerRepeat);
+  runningTask_ = outerRunning;
+  if (repeat) Enqueue(task, *repeat);
   return {true, std::nullopt};
+}
+
+bool MessageLoop::RepeatRunningTask(TimeDelta delay) {
+  if (currentLoop != this || !runningTask_) return false;
+  repeat_ = delay;
+  return true;
 }
 
 void MessageLoop::OnClockAdvanced() { pump_->ScheduleWork(); }

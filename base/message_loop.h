@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/clock.h"
@@ -39,6 +40,11 @@ class MessageLoop final : private MessagePump::Delegate, private Clock::Observer
   // thread of its own; a task that keeps re-posting itself at once, or a
   // repeated one on a clock that moves by itself, keeps it from returning.
   void RunUntilIdle();
+  // From inside a task this loop runs: once the task returns, the same task
+  // is queued again, delay after its end (a negative delay counts as none),
+  // without a new allocation; the repeated tick's way. False outside a task
+  // of this loop; a loop that has quit drops the task.
+  bool RepeatRunningTask(TimeDelta delay);
   // Ends Run after the task running now. From then on nothing more runs:
   // tasks still queued are dropped and new posts are refused.
   void Quit();
@@ -69,6 +75,9 @@ class MessageLoop final : private MessagePump::Delegate, private Clock::Observer
   std::vector<PendingTask> tasks_;  // a heap, earliest (due, sequence) first
   uint64_t nextSequence_ = 0;
   bool quit_ = false;
+  // The loop's own thread only: a task runs, and the repeat it asked for.
+  bool runningTask_ = false;
+  std::optional<TimeDelta> repeat_;
 };
 
 }  // namespace nbase

@@ -26,7 +26,13 @@ void RunOnce(const std::shared_ptr<Repetition>& repetition) {
   repetition->task();
   if (repetition->remaining > 0 && --repetition->remaining == 0) return;
   if (repetition->task.Expired()) return;
-  // Posted now, after the run, so the delay counts from its end.
+  // Queued again after the run, so the delay counts from its end. On the
+  // thread that still holds the id (every run is), the running task itself
+  // goes back into the loop: a new post would be most of an idle tick's work.
+  if (CurrentThreadId() == repetition->id) {
+    MessageLoop* loop = MessageLoop::Current();
+    if (loop != nullptr && loop->RepeatRunningTask(repetition->delay)) return;
+  }
   PostNextRun(repetition);
 }
 
@@ -34,13 +40,6 @@ bool PostNextRun(std::shared_ptr<Repetition> repetition) {
   const int id = repetition->id;
   const TimeDelta delay = repetition->delay;
   Closure next = [repetition = std::move(repetition)] { RunOnce(repetition); };
-  // From a run on the thread that still holds the id (every post but the
-  // first), straight into its own loop: the registry's lock and lookup
-  // would be most of an idle tick's work.
-  if (CurrentThreadId() == id) {
-    if (MessageLoop* loop = MessageLoop::Current())
-      return loop->PostDelayedTask(std::move(next), delay);
-  }
   return PostDelayedTaskToThread(id, std::move(next), delay);
 }
 

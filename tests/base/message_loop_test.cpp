@@ -65,6 +65,46 @@ TEST(MessageLoop, RunUntilIdleRunsWhatTasksPostButNotWhatIsNotDue) {
   EXPECT_THAT(order, ElementsAre("first", "posted by first"));
 }
 
+// The same task object goes back into the queue, one delay after the end
+// of its run, as often as it asks; only a task of the loop may ask, and a
+// loop that has quit drops it.
+TEST(MessageLoop, ARunningTaskRepeatsItselfAfterItsDelay) {
+  ManualLoop m;
+  EXPECT_FALSE(m.loop.RepeatRunningTask(Ms(5)));
+  auto capture = std::make_shared<int>();
+  int runs = 0;
+  m.loop.PostTask([&, capture] {
+    ++runs;
+    if (runs < 3) {
+      EXPECT_TRUE(m.loop.RepeatRunningTask(Ms(10)));
+    }
+    // A task it steps inside its run asks nothing for it.
+    m.loop.PostTask([] {});
+    m.loop.RunUntilIdle();
+  });
+  m.loop.RunUntilIdle();
+  EXPECT_EQ(runs, 1);
+  m.Advance(Ms(9));
+  EXPECT_EQ(runs, 1);
+  m.Advance(Ms(1));
+  EXPECT_EQ(runs, 2);
+  m.Advance(Ms(10));
+  EXPECT_EQ(runs, 3);
+  m.Advance(Ms(100));
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(capture.use_count(), 1) << "not asked again, the task is freed";
+
+  int afterQuit = 0;
+  m.loop.PostTask([&] {
+    ++afterQuit;
+    m.loop.Quit();
+    m.loop.RepeatRunningTask(Ms(0));
+  });
+  m.loop.RunUntilIdle();
+  m.Advance(Ms(10));
+  EXPECT_EQ(afterQuit, 1);
+}
+
 TEST(MessageLoop, AfterQuitNothingRunsAndPostsAreRefusedAndFreed) {
   ManualLoop m;
   auto queued = std::make_shared<int>();
