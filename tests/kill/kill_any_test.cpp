@@ -326,6 +326,7 @@ class KillAnyTest : public ::testing::Test {
       if (askedToEnd && Running().empty()) break;
       std::this_thread::sleep_for(2ms);
     }
+    if (Running().empty()) seen += ", ended before the kill";
     KillAll();
     RecordWholeFiles();
     const std::vector<std::string> left = TemporaryFiles();
@@ -427,7 +428,8 @@ class KillAnyTest : public ::testing::Test {
     return names;
   }
 
-  // Files below folder that none of allowed names (relative paths).
+  // The files below folder (relative paths) that are neither allowed by name
+  // nor below one of the allowed folders with a name of their own.
   static std::vector<std::string> Strays(const fs::path& folder,
                                          const std::set<std::string>& allowed,
                                          const std::vector<std::string>& allowedFolders) {
