@@ -7,6 +7,10 @@
 #include "ui/forms/boxes/msg_box.h"
 #include "ui/forms/boxes/options_box.h"
 #include "ui/forms/main/main_form.h"
+#include "ui/forms/predlc/predlc_form.h"
+#include "ui/forms/predlc/predlc_popup_form.h"
+#include "ui/forms/predlc/tab_predlc.h"
+#include "ui/forms/predlc/tab_predlc_download.h"
 #include "ui/forms/setting/setting_form.h"
 #include "ui/forms/setting/tab_page_normal.h"
 #include "ui/forms/setting/tab_page_resource.h"
@@ -47,6 +51,12 @@ std::vector<SkinLookup> FormSkinLookups() {
       LookupOf<TabAssetDownload>(),
       LookupOf<TabAssetCheck>(),
       LookupOf<SetupPathForm>(),
+      LookupOf<TabPreDlc>(),
+      LookupOf<TabPreDlcBefore>(),
+      LookupOf<TabPreDlcDownload>(),
+      LookupOf<TabPreDlcFinish>(),
+      LookupOf<PreDlcForm>(),
+      LookupOf<PreDlcPopupForm>(),
   };
 }
 
@@ -60,6 +70,7 @@ std::vector<std::string_view> FormTextIds() {
   ids.insert(ids.end(), TabAssetSetup::kTextIds.begin(), TabAssetSetup::kTextIds.end());
   ids.insert(ids.end(), TabAssetDownload::kTextIds.begin(), TabAssetDownload::kTextIds.end());
   ids.insert(ids.end(), SetupPathForm::kTextIds.begin(), SetupPathForm::kTextIds.end());
+  ids.insert(ids.end(), TabPreDlc::kTextIds.begin(), TabPreDlc::kTextIds.end());
   return ids;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/forms/main/main_page_address.h"
 #include "ui/forms/main/main_window_endpoint.h"
 #include "ui/forms/main/update_machine_phase.h"
+#include "ui/forms/predlc/tab_predlc.h"
 #include "ui/forms/tray/tray_icon.h"
 #include "ui/kit/box.h"
 #include "ui/kit/button.h"
@@ -71,7 +72,7 @@ void MainForm::InitWindow() {
   RefreshTitles();
 
   InitAssetViews();
-  preDlcTabs_ = FindControlAs<TabBox>("tab_predlc");
+  InitPreDlcViews();
 
   linkBar_ = FindControlAs<HBox>("jump_links");
   RefreshCommunityLinks();
@@ -242,8 +243,7 @@ void MainForm::Close(int code) {
   closeButton_ = nullptr;
   titleLabel_ = versionLabel_ = titleMainLabel_ = titleSubLabel_ = nullptr;
   ReleaseAssetViews();
-  if (preDlcTabs_ != nullptr) preDlcTabs_->RemoveAll();
-  preDlcTabs_ = nullptr;
+  ReleasePreDlcViews();
   if (linkBar_ != nullptr) linkBar_->RemoveAll();
   linkBar_ = nullptr;
   if (webView_ != nullptr) {
@@ -290,6 +290,7 @@ intptr_t MainForm::HandleTableMessage(const WindowMessage& message) {
 
 intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   LauncherContext& context = Context();
+  if (HandlePreDlcMessage(message, wParam, lParam)) return 0;
   switch (message) {
     case LM_SHOW_WINDOW: {
       ShowMain();
@@ -319,6 +320,7 @@ intptr_t MainForm::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
       RefreshTitles();
       LoadWebPage();
       RefreshMainButton();
+      RefreshPreDlcView(PREDLC_REFRESH_RELABEL);
       RefreshCommunityLinks();
       return 0;
     case LM_REFRESH_MAIN_BUTTON:
@@ -353,15 +355,9 @@ intptr_t MainForm::HandleGameLink(uint32_t message, intptr_t lParam) {
       RegisterGameWindow(static_cast<WindowHandle>(lParam));
       break;
     case GM_QUERY_PREDLC_STATE:
-      // The pre-download views answer with their own code; with none shown
-      // there is nothing to pre-download.
-      context.NotifyGame(GM_PREDLC_STATE, 0, PREDLC_STATE_NONE);
-      break;
     case GM_QUERY_PREDLC_PROGRESS:
-      context.NotifyGame(GM_PREDLC_PROGRESS, 0, 0);
-      break;
     case GM_QUERY_PREDLC_SPEED:
-      context.NotifyGame(GM_PREDLC_SPEED, 0, 0);
+      AnswerPreDlcQuery(message);
       break;
     case GM_ECHO:
       context.NotifyGame(GM_ECHO, 0, 0);

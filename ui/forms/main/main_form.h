@@ -27,6 +27,8 @@ class Label;
 class MainWindowEndpoint;
 class TabAsset;
 class TabBox;
+class TabPreDlc;
+class TabPreDlcDownload;
 class TrayIcon;
 class WebViewPlaceholder;
 
@@ -102,6 +104,19 @@ class MainForm final : public Window {
  private:
   intptr_t HandleGameLink(uint32_t message, intptr_t lParam);
   void RegisterGameWindow(WindowHandle window);
+  // The pre-download area (main_form_predlc.cpp).
+  void InitPreDlcViews();
+  void ReleasePreDlcViews();
+  TabPreDlc* CurrentPreDlcView() const;
+  TabPreDlcDownload* CurrentPreDlcDownloadView() const;
+  // view 0 to 3 selects it, any other keeps the selection; then the
+  // current view's refresh with code.
+  void ShowPreDlcView(uintptr_t view, intptr_t code);
+  void RefreshPreDlcView(int32_t code);
+  // LM_PREDLC_VIEW and LM_UI_TICK; false for every other message.
+  bool HandlePreDlcMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void OnPreDlcTick();
+  void AnswerPreDlcQuery(uint32_t message);
   void OnCommunityLinkClick(Control* sender);
   void InitWebView();
   void BindSettingsButton();
