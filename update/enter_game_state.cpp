@@ -45,6 +45,7 @@ constexpr const char kLocalGameKey[] = "_local_game_version_";
 uint32_t g_lastRefreshTick = 0;
 uint32_t g_lastLauncherCheckTick = 0;
 uint32_t g_lastProbeTick = 0;
+bool g_probeSoon = false;
 
 bool InPeriodRange(int32_t minutes) { return minutes >= 1 && minutes <= 99; }
 
@@ -92,6 +93,12 @@ void ResetEnterGameTicksForTesting() {
   g_lastRefreshTick = 0;
   g_lastLauncherCheckTick = 0;
   g_lastProbeTick = 0;
+  g_probeSoon = false;
+}
+
+void ProbePreDownloadSoon() {
+  nbase::AssertOnThread(kWorkerThread);
+  g_probeSoon = true;
 }
 
 EnterGameState::EnterGameState() : State(StateMode::GameFiles) {}
@@ -182,11 +189,12 @@ void EnterGameState::Process() {
     context.StartLauncherCheck();
     return;
   }
-  if (TicksSince(g_lastProbeTick, now) < probePeriod) return;
+  if (!g_probeSoon && TicksSince(g_lastProbeTick, now) < probePeriod) return;
   // Without an installed game there is nothing to pre-download for; the
   // test repeats at the next tick.
   if (context.localGameVersion.Get().empty()) return;
   g_lastProbeTick = now;
+  g_probeSoon = false;
   RunProbe();
 }
 

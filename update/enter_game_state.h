@@ -49,5 +49,9 @@ class EnterGameState : public State {
 void ConfirmLauncherUpdate(int answer);
 void ConfirmForcedLauncherUpdate(int answer);
 
+// The next tick of the idle state looks for a pre-download offer at once,
+// whatever its period; worker thread.
+void ProbePreDownloadSoon();
+
 // The tick values all EnterGameState objects share go back to their start.
 void ResetEnterGameTicksForTesting();

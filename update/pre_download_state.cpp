@@ -22,6 +22,7 @@
 #include "download/active_urls_scope.h"
 #include "download/download_manager.h"
 #include "platform/system_error.h"
+#include "update/enter_game_state.h"
 #include "update/gate_requests.h"
 #include "update/state_error_dialog.h"
 
@@ -431,4 +432,7 @@ void ForwardPreDownloadProgress(uint32_t /*userData*/, double bytesPerSecond) {
 
 void StopPreDownloadAfterError(int /*answer*/) {
   LauncherContext::Instance().StopPreDownload(false);
+  // The failure left the area empty; the offer, when it still stands,
+  // comes back at once, so the player can start it again in this run.
+  nbase::PostTaskToThread(kWorkerThread, [] { ProbePreDownloadSoon(); });
 }

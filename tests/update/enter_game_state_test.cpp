@@ -402,5 +402,32 @@ TEST_F(ProbeTest, AWantedPreDownloadStartsOrAFinishedOneIsShown) {
   EXPECT_EQ(LastView(), PREDLC_VIEW_FINISH);
 }
 
+TEST_F(ProbeTest, AFailedPreDownloadsAnsweredErrorBringsTheOfferBackAtTheNextTick) {
+  Probe();
+  ASSERT_EQ(LastView(), PREDLC_VIEW_BEFORE);
+  const size_t shown = Views().size();
+  auto tick = [this] {
+    OnWorker([] {
+      LauncherContext::Instance().CurrentState()->Process();
+      return 0;
+    });
+    PumpUi();
+  };
+  // Within its period the probe does not look again.
+  tick();
+  EXPECT_EQ(Views().size(), shown);
+
+  // A failed pre-download emptied the area; the error's answer stops the
+  // machine, and the next tick offers the version again.
+  StopPreDownloadAfterError(1);
+  OnWorker([] { return 0; });
+  tick();
+  ASSERT_EQ(Views().size(), shown + 1);
+  EXPECT_EQ(LastView(), PREDLC_VIEW_BEFORE);
+  // Once: the tick after that waits for the period again.
+  tick();
+  EXPECT_EQ(Views().size(), shown + 1);
+}
+
 }  // namespace
 }  // namespace updtest
