@@ -51,8 +51,9 @@ bool PreDlcPopupForm::ShowNear(const Rect& anchor, const std::string& sizeText,
   // The shadow margins lie outside the placed rectangle.
   const Rect shadow = IsShadowAttached() ? GetShadowMargins() : Rect{};
   MoveTo({at.x - shadow.left, at.y - shadow.top});
+  // Shown without the focus, which stays with the main window: raising
+  // the main window again would put it over the popup.
   ShowWindow(true, false);
-  main->Activate();
   SetLabel(size_, sizeText);
   SetTimeAndSpeed(timeText, speedText);
   return true;
@@ -64,15 +65,5 @@ void PreDlcPopupForm::SetTimeAndSpeed(const std::string& timeText, const std::st
 }
 
 void PreDlcPopupForm::SetSizeText(const std::string& sizeText) { SetLabel(size_, sizeText); }
-
-void PreDlcPopupForm::Close(int code) {
-  if (IsClosing()) return;
-  // Only a live, shown main window: a hidden one must not come back.
-  Window* main = FindKitWindowByClass(kMainWindowClass);
-  if (main != nullptr && main == GetOwner() && main->IsVisible() && !main->IsClosing()) {
-    main->Activate();
-  }
-  Window::Close(code);
-}
 
 }  // namespace ui

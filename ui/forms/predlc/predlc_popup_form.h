@@ -1,6 +1,7 @@
 // The pre-download's progress popup: size, remaining time and speed, shown
 // while the pointer rests on the download view's hint. A borderless window
-// over the main window that leaves it enabled and focused. Made with new;
+// over the main window that never takes the focus, so the main window
+// keeps it and stays enabled. Made with new;
 // the kit deletes it after its window is gone, so whoever keeps it holds it
 // weakly. UI thread.
 #pragma once
@@ -29,8 +30,6 @@ class PreDlcPopupForm final : public Window {
   std::string GetSkinFolder() override { return "predlc"; }
   std::string GetSkinFile() override { return "popup_skin.xml"; }
   void InitWindow() override;
-  // Focuses the owner (it was never disabled), then closes as the kit does.
-  void Close(int code = 0) override;
 
   // Creates the popup over the main window, at its right edge and above
   // anchor (a rectangle in the main window's client coordinates), and fills

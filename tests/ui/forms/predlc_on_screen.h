@@ -1,0 +1,208 @@
+// The real launcher on the test display with the game already installed
+// (copied from the demo service's files of the served version) and the
+// next version on offer, the fake game listening: the pre-download area's
+// views read through the probe, its controls reached with the pointer,
+// and what the game hears.
+#pragma once
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/context/window_messages.h"
+#include "core/files/md5.h"
+#include "e2e/fake_game_record.h"
+#include "ui/forms/demo_service.h"
+#include "ui/forms/launcher_on_screen.h"
+
+namespace formstest {
+
+inline Json::Value ReadJson(const fs::path& path) {
+  Json::Value root;
+  std::ifstream in(path, std::ios::binary);
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  Json::parseFromStream(builder, in, &root, &errors);
+  return root;
+}
+
+inline std::string Md5Of(const fs::path& path) {
+  std::string md5;
+  int64_t size = 0;
+  return FileMd5Hex(path.string(), md5, size) ? md5 : std::string();
+}
+
+// Copies a served version's game files and map into game, as an
+// installation leaves them.
+inline bool InstallServedGame(const fs::path& served, const fs::path& game) {
+  const Json::Value map = ReadJson(served / "version_map.txt");
+  if (!map.isObject()) return false;
+  std::error_code error;
+  for (const std::string& name : map.getMemberNames()) {
+    if (name == "version") continue;
+    fs::create_directories((game / name).parent_path(), error);
+    if (!fs::copy_file(served / name, game / name, fs::copy_options::overwrite_existing, error)) {
+      return false;
+    }
+  }
+  return fs::copy_file(served / "version_map.txt", game / "version_map.txt",
+                       fs::copy_options::overwrite_existing, error);
+}
+
+class PreDlcOnScreen {
+ public:
+  static constexpr char kInstalled[] = "10077_0_1";
+  static constexpr char kNext[] = "10077_0_2";
+
+  // rateKiB: the service's pace per connection, so the steps can be seen.
+  PreDlcOnScreen(const std::string& name, int rateKiB)
+      : screen_(name), demo_(screen_.folder().parent_path() / "server", {4, rateKiB}) {
+    // Every address at the service but the content servers': an
+    // override of those would stand for the next version's servers too.
+    fs::create_directories(screen_.folder() / "save");
+    std::ofstream(screen_.folder() / "save/setting.json")
+        << "{\"GateURLs\": \"" << demo_.Base() << "gate/\", \"TrackURL\": \"" << demo_.Base()
+        << "track/json_track?token=t\", \"AttributionURL\": \"" << demo_.Base()
+        << "v1/adjust\", \"PublicIpURL\": \"" << demo_.Base() << "ip\"}";
+    std::ofstream(screen_.folder() / "save/EnvConfig.json")
+        << "{\"closeToHide\": false, \"gamePath\": \"" << game().string() << "\"}";
+  }
+
+  bool Install() { return InstallServedGame(Served(kInstalled), game()); }
+  fs::path Served(const std::string& version) const { return demo_.VersionFolder(version); }
+  fs::path game() const { return screen_.folder() / "game"; }
+  fs::path PreDownloadFolder() const { return screen_.folder() / "update/predownload" / kNext; }
+  LauncherOnScreen& screen() { return screen_; }
+  DemoService& demo() { return demo_; }
+  std::string record() const { return (screen_.folder() / "game_record.txt").string(); }
+
+  // The launcher, then the fake game registered with it.
+  bool Start() {
+    window_ = screen_.Start();
+    if (window_ == kNoWindow) return false;
+    return StartGame();
+  }
+  bool StartGame() {
+    std::vector<std::string> env = screen_.Environment();
+    env.push_back("FAKE_GAME_RECORD=" + record());
+    env.push_back("FAKE_GAME_QUERY=" + std::to_string(GM_REGISTER_GAME_WINDOW) + "," +
+                  std::to_string(GM_ECHO));
+    game_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{kToolsDir + "/fake_game"}, screen_.folder().string(), env);
+    return e2etest::WaitForEvent(record(), {"message", std::to_string(GM_ECHO)}, 20s);
+  }
+  WindowHandle window() const { return window_; }
+
+  // The selected pre-download view, -1 when unknown.
+  int View() {
+    const auto tabs = screen_.probe().FindControl("Launcher", "tab_predlc");
+    return tabs ? (*tabs)["selectedIndex"].asInt() : -1;
+  }
+  bool WaitForView(int view, std::chrono::milliseconds timeout = 60s) {
+    return testsupport::WaitUntil([&] { return View() == view; }, timeout);
+  }
+  // The shown control of that name in the main window.
+  std::optional<Json::Value> Shown(const std::string& name,
+                                   const std::string& window = "Launcher") {
+    const auto controls = screen_.probe().ListControls(window);
+    if (!controls) return std::nullopt;
+    for (const Json::Value& control : *controls) {
+      if (control["name"].asString() == name && control["visible"].asBool()) return control;
+    }
+    return std::nullopt;
+  }
+  std::string ShownText(const std::string& name) {
+    const auto control = Shown(name);
+    return control ? (*control)["text"].asString() : std::string();
+  }
+  // The screen point at the middle of a shown control.
+  std::optional<std::pair<int, int>> ScreenPoint(const std::string& name) {
+    const auto control = Shown(name);
+    const auto entry = screen_.MainWindowEntry();
+    if (!control || !entry) return std::nullopt;
+    const Json::Value& pos = (*control)["pos"];
+    const Json::Value& bounds = (*entry)["bounds"];
+    return std::make_pair(bounds[0].asInt() + (pos[0].asInt() + pos[2].asInt()) / 2,
+                          bounds[1].asInt() + (pos[1].asInt() + pos[3].asInt()) / 2);
+  }
+  // With the pointer, as a player does.
+  bool ClickShown(const std::string& name) {
+    const auto at = ScreenPoint(name);
+    return at && gtktest::ClickAt(at->first, at->second);
+  }
+  bool PointAt(const std::string& name) {
+    const auto at = ScreenPoint(name);
+    return at && gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(at->first),
+                                          std::to_string(at->second)});
+  }
+  bool PointAway() {
+    const auto entry = screen_.MainWindowEntry();
+    if (!entry) return false;
+    const Json::Value& bounds = (*entry)["bounds"];
+    return gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(bounds[0].asInt() + 600),
+                                    std::to_string(bounds[1].asInt() + 150)});
+  }
+
+  // A query from the window-table client; the answer reaches the game.
+  bool Ask(uint32_t query) {
+    words_ = {kToolsDir + "/window_client", "send", "launcher", std::to_string(query), "0", "0"};
+    testsupport::ChildProcess client(words_, screen_.folder().string(), screen_.Environment());
+    return client.WaitForExit(20s) == std::optional<int>(0);
+  }
+  // What the game was sent of one message: (wParam, lParam), in order.
+  std::vector<std::pair<std::string, std::string>> Heard(uint32_t message) {
+    std::vector<std::pair<std::string, std::string>> heard;
+    for (const auto& event : e2etest::EventsOf(e2etest::ReadEvents(record()), "message")) {
+      if (event.size() >= 4 && event[1] == std::to_string(message)) {
+        heard.emplace_back(event[2], event[3]);
+      }
+    }
+    return heard;
+  }
+  // Waits until the game has heard a state code after the first skip ones.
+  bool WaitForHeardState(int code, size_t skip = 0, std::chrono::milliseconds timeout = 30s) {
+    return testsupport::WaitUntil(
+        [&] {
+          const auto heard = Heard(GM_PREDLC_STATE);
+          for (size_t i = skip; i < heard.size(); ++i) {
+            if (heard[i].second == std::to_string(code)) return true;
+          }
+          return false;
+        },
+        timeout);
+  }
+  // Asks and waits for the answer: the last (wParam, lParam) heard.
+  std::optional<std::pair<std::string, std::string>> AskAndHear(uint32_t query, uint32_t answer) {
+    const size_t before = Heard(answer).size();
+    if (!Ask(query)) return std::nullopt;
+    if (!testsupport::WaitUntil([&] { return Heard(answer).size() > before; }, 10s)) {
+      return std::nullopt;
+    }
+    return Heard(answer).back();
+  }
+
+  // The content requests for the next version's files so far (the maps
+  // and the patch list left out).
+  size_t NextFileRequests() const {
+    size_t count = 0;
+    for (const std::string& line : demo_.Requests("GET /next/")) {
+      const bool asked = line.find("version_map.txt") != std::string::npos ||
+                         line.find("patch_list.txt") != std::string::npos;
+      count += !asked;
+    }
+    return count;
+  }
+
+ private:
+  LauncherOnScreen screen_;
+  DemoService demo_;
+  std::unique_ptr<testsupport::ChildProcess> game_;
+  WindowHandle window_ = kNoWindow;
+  std::vector<std::string> words_;
+};
+
+}  // namespace formstest

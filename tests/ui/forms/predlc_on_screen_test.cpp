@@ -1,0 +1,179 @@
+// The pre-download on the test display: the real launcher with the game
+// installed and the next version offered by the demo service, the fake
+// game asking for the state, progress and speed.
+#include "ui/forms/predlc_on_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/files/volume_info.h"
+#include "core/text/size_text.h"
+#include "update/pre_download_state.h"
+
+namespace formstest {
+namespace {
+
+constexpr char kForm[] = "PreDlcForm";
+constexpr char kPopup[] = "PreDlcPopupForm";
+
+std::optional<Json::Value> WindowOf(ui::ProbeClient& probe, const std::string& windowClass) {
+  Json::Value request;
+  request["op"] = "windows";
+  const auto reply = probe.Ask(request);
+  if (!reply) return std::nullopt;
+  for (const Json::Value& window : (*reply)["windows"]) {
+    if (window["class"].asString() == windowClass) return window;
+  }
+  return std::nullopt;
+}
+
+// What the next version's pre-download fetches: each changed file, as
+// its patch where the patch list has one.
+int64_t OfferedBytes(const PreDlcOnScreen& run) {
+  const Json::Value installed =
+      ReadJson(run.Served(PreDlcOnScreen::kInstalled) / "version_map.txt");
+  const Json::Value next = ReadJson(run.Served(PreDlcOnScreen::kNext) / "version_map.txt");
+  const Json::Value patches = ReadJson(run.Served(PreDlcOnScreen::kNext) / "patchs" /
+                                       PreDlcOnScreen::kInstalled / "patch_list.txt");
+  int64_t total = 0;
+  for (const std::string& name : next.getMemberNames()) {
+    if (name == "version" || installed[name]["md5"] == next[name]["md5"]) continue;
+    total +=
+        patches.isMember(name) ? patches[name]["size"].asInt64() : next[name]["size"].asInt64();
+  }
+  return total;
+}
+
+// Two size texts of the same unit within 5 percent of each other.
+bool SameSize(const std::string& a, const std::string& b) {
+  float x = 0;
+  float y = 0;
+  char unitA[4] = {};
+  char unitB[4] = {};
+  if (std::sscanf(a.c_str(), "%f%3s", &x, unitA) != 2 ||
+      std::sscanf(b.c_str(), "%f%3s", &y, unitB) != 2) {
+    return false;
+  }
+  return std::string(unitA) == unitB && x >= y * 0.95f && x <= y * 1.05f;
+}
+
+int PercentOf(const std::string& text) {
+  int percent = -1;
+  return std::sscanf(text.c_str(), "%d%%", &percent) == 1 ? percent : -1;
+}
+
+TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold) {
+  REQUIRE_XVFB();
+  PreDlcOnScreen run("predlc_offer", 64);
+  ASSERT_GT(run.demo().port(), 0);
+  ASSERT_TRUE(run.Install());
+  ASSERT_TRUE(run.Start());
+
+  // The installed game and a next version: the before view, state 1.
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  const auto state = run.AskAndHear(GM_QUERY_PREDLC_STATE, GM_PREDLC_STATE);
+  ASSERT_TRUE(state.has_value());
+  EXPECT_EQ(state->second, std::to_string(PREDLC_STATE_AVAILABLE));
+  TakeScreenshot("predlc_before");
+
+  // The form: the offer's size and the drive's room; cancel starts nothing.
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return WindowOf(run.screen().probe(), kForm).has_value(); }, 10s));
+  const auto size = run.screen().probe().FindControl(kForm, "text_size_value");
+  ASSERT_TRUE(size.has_value());
+  EXPECT_EQ((*size)["text"].asString(), FormatSizeText(static_cast<uint64_t>(OfferedBytes(run))));
+  uint64_t totalSpace = 0;
+  uint64_t freeSpace = 0;
+  ASSERT_TRUE(GetDiskSpace(run.screen().folder().string(), totalSpace, freeSpace));
+  const auto space = run.screen().probe().FindControl(kForm, "text_space_value");
+  ASSERT_TRUE(space.has_value());
+  // The drive is shared: the figure may move in its last digit.
+  EXPECT_TRUE(SameSize((*space)["text"].asString(), FormatSizeText(freeSpace)))
+      << (*space)["text"].asString() << " " << FormatSizeText(freeSpace);
+  EXPECT_FALSE((*run.screen().MainWindowEntry())["enabled"].asBool());
+  TakeScreenshot("predlc_form");
+  ASSERT_TRUE(run.screen().probe().Click(kForm, "btn_cancel"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !WindowOf(run.screen().probe(), kForm); }, 10s));
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(run.View(), PREDLC_VIEW_BEFORE);
+  EXPECT_EQ(run.NextFileRequests(), 0u);
+
+  // Confirmed: the download view, the game hears 3, the percent rises.
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return WindowOf(run.screen().probe(), kForm).has_value(); }, 10s));
+  ASSERT_TRUE(run.screen().probe().Click(kForm, "btn_confirm"));
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING));
+  int percent = -1;
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        percent = PercentOf(run.ShownText("text_info"));
+        return percent > 0 && percent < 100;
+      },
+      60s))
+      << percent;
+
+  // The pointer on the hint: the popup at the window's right edge, above
+  // the area; off the hint it closes.
+  ASSERT_TRUE(run.PointAt("box_hint"));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return WindowOf(run.screen().probe(), kPopup).has_value(); }, 10s));
+  {
+    const auto popup = WindowOf(run.screen().probe(), kPopup);
+    const auto main = run.screen().MainWindowEntry();
+    const auto tabs = run.screen().probe().FindControl("Launcher", "tab_predlc");
+    ASSERT_TRUE(popup && main && tabs);
+    EXPECT_EQ((*popup)["bounds"][2].asInt(), (*main)["bounds"][2].asInt() - 5);
+    EXPECT_EQ((*popup)["bounds"][3].asInt(),
+              (*main)["bounds"][1].asInt() + (*tabs)["pos"][1].asInt() - 5);
+    EXPECT_TRUE((*main)["enabled"].asBool());
+    const auto sizeText = run.screen().probe().FindControl(kPopup, "text_dlc_size");
+    ASSERT_TRUE(sizeText.has_value());
+    EXPECT_EQ((*sizeText)["text"].asString().back(), ')');
+    TakeScreenshot("predlc_popup");
+  }
+  ASSERT_TRUE(run.PointAway());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !WindowOf(run.screen().probe(), kPopup); }, 10s));
+
+  // Pause: the game hears 2 and no speed; continue: 3 again.
+  const size_t heardBefore = run.Heard(GM_PREDLC_STATE).size();
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_PAUSED, heardBefore));
+  const auto paused = run.AskAndHear(GM_QUERY_PREDLC_SPEED, GM_PREDLC_SPEED);
+  ASSERT_TRUE(paused.has_value());
+  EXPECT_EQ(*paused, std::make_pair(std::string("0"), std::string("0")));
+  EXPECT_EQ(run.ShownText("text_title"),
+            "預先下載已暫停");  // STRING_PREDLC_PAUSE of the channel's language
+  TakeScreenshot("predlc_paused");
+  const size_t heardPaused = run.Heard(GM_PREDLC_STATE).size();
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING, heardPaused));
+
+  // Finished: the finish view, state 4, the map and every file by its md5.
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_FINISH, 90s));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_FINISHED, heardPaused));
+  const auto finished = run.AskAndHear(GM_QUERY_PREDLC_STATE, GM_PREDLC_STATE);
+  ASSERT_TRUE(finished.has_value());
+  EXPECT_EQ(finished->second, std::to_string(PREDLC_STATE_FINISHED));
+  TakeScreenshot("predlc_finish");
+  const fs::path folder = run.PreDownloadFolder();
+  EXPECT_EQ(Md5Of(folder / "predownload_version_map.txt"),
+            Md5Of(run.Served(PreDlcOnScreen::kNext) / "version_map.txt"));
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "predownload_version_map.txt") continue;
+    ++files;
+    EXPECT_EQ(Md5Of(entry.path()), name);
+  }
+  EXPECT_EQ(files, 5u);
+
+  run.screen().launcher().Signal(SIGTERM);
+  EXPECT_EQ(run.screen().launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace formstest
