@@ -105,6 +105,57 @@ class PreDlcOnScreen {
   bool WaitForView(int view, std::chrono::milliseconds timeout = 60s) {
     return testsupport::WaitUntil([&] { return View() == view; }, timeout);
   }
+  // The selected asset view (the main window's lower tab box).
+  int AssetView() {
+    const auto tabs = screen_.probe().FindControl("Launcher", "tab_assets");
+    return tabs ? (*tabs)["selectedIndex"].asInt() : -1;
+  }
+  // Confirms the offer through its form, once the start-up checks are over
+  // (during one the button only says the update machine is busy).
+  bool ConfirmOffer() {
+    size_t settled = 0;
+    if (!demo_.WaitUntilSettled(settled)) return false;
+    if (!ClickShown("btn_download_ctrl")) return false;
+    if (!testsupport::WaitUntil([&] { return HasWindow("PreDlcForm"); }, 10s)) return false;
+    return screen_.probe().Click("PreDlcForm", "btn_confirm");
+  }
+  bool HasWindow(const std::string& windowClass) {
+    Json::Value request;
+    request["op"] = "windows";
+    const auto reply = screen_.probe().Ask(request);
+    if (!reply) return false;
+    for (const Json::Value& window : (*reply)["windows"]) {
+      if (window["class"].asString() == windowClass) return true;
+    }
+    return false;
+  }
+  // Every fetched file of the finished pre-download is named by its md5,
+  // and its map is the next version's; the count of fetched files.
+  size_t CheckFinishedFiles() {
+    const fs::path folder = PreDownloadFolder();
+    EXPECT_EQ(Md5Of(folder / "predownload_version_map.txt"),
+              Md5Of(Served(kNext) / "version_map.txt"));
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "predownload_version_map.txt") continue;
+      ++files;
+      EXPECT_EQ(Md5Of(entry.path()), name);
+    }
+    return files;
+  }
+  // The names of the next version's files that differ from the installed
+  // ones: what the pre-download fetches.
+  std::vector<std::string> ChangedFiles() const {
+    const Json::Value installed = ReadJson(Served(kInstalled) / "version_map.txt");
+    const Json::Value next = ReadJson(Served(kNext) / "version_map.txt");
+    std::vector<std::string> names;
+    for (const std::string& name : next.getMemberNames()) {
+      if (name != "version" && installed[name]["md5"] != next[name]["md5"]) names.push_back(name);
+    }
+    return names;
+  }
+
   // The shown control of that name in the main window.
   std::optional<Json::Value> Shown(const std::string& name,
                                    const std::string& window = "Launcher") {
@@ -193,6 +244,15 @@ class PreDlcOnScreen {
       const bool asked = line.find("version_map.txt") != std::string::npos ||
                          line.find("patch_list.txt") != std::string::npos;
       count += !asked;
+    }
+    return count;
+  }
+  // The requests for a target that fetch bytes: the one-byte probes of
+  // the patch extension left out.
+  size_t Fetches(const std::string& target) const {
+    size_t count = 0;
+    for (const std::string& line : demo_.Requests("GET " + target + " ")) {
+      count += line.find(" bytes=0-0 ") == std::string::npos;
     }
     return count;
   }

@@ -159,17 +159,169 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
   ASSERT_TRUE(finished.has_value());
   EXPECT_EQ(finished->second, std::to_string(PREDLC_STATE_FINISHED));
   TakeScreenshot("predlc_finish");
-  const fs::path folder = run.PreDownloadFolder();
-  EXPECT_EQ(Md5Of(folder / "predownload_version_map.txt"),
-            Md5Of(run.Served(PreDlcOnScreen::kNext) / "version_map.txt"));
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "predownload_version_map.txt") continue;
-    ++files;
-    EXPECT_EQ(Md5Of(entry.path()), name);
+  EXPECT_EQ(run.CheckFinishedFiles(), run.ChangedFiles().size());
+
+  run.screen().launcher().Signal(SIGTERM);
+  EXPECT_EQ(run.screen().launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+TEST(PreDlcOnScreen, AGameCheckHoldsThePreDownloadBackAndTheButtonStartsItAfterwards) {
+  REQUIRE_XVFB();
+  PreDlcOnScreen run("predlc_busy", 48);
+  ASSERT_GT(run.demo().port(), 0);
+  ASSERT_TRUE(run.Install());
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.ConfirmOffer());
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING));
+  // Paused by the player first, so nothing but the button starts it again.
+  size_t heard = run.Heard(GM_PREDLC_STATE).size();
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_PAUSED, heard));
+
+  // A game check that waits on a silent service: the paused look stays,
+  // the button only says the update machine is busy. (The worker waits on
+  // the service too, so what the game hears comes once it answers.)
+  run.demo().Stop(true);
+  heard = run.Heard(GM_PREDLC_STATE).size();
+  run.screen().table().SendMessage(run.window(), LM_SHOW_WINDOW, 1, 0);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.AssetView() == 3; }, 20s));
+  EXPECT_EQ(run.View(), PREDLC_VIEW_DOWNLOAD);
+  EXPECT_EQ(run.ShownText("text_title"), "預先下載已暫停");  // STRING_PREDLC_PAUSE
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow("MsgBox"); }, 10s));
+  const auto notice = run.screen().probe().FindControl("MsgBox", "content");
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_EQ((*notice)["textId"].asString(), "STRING_ERROR_DLC_OCCUPIED");
+  TakeScreenshot("predlc_occupied");
+  ASSERT_TRUE(run.screen().probe().Click("MsgBox", "btn_yes"));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !run.HasWindow("MsgBox"); }, 10s));
+
+  // The check ends, the game has heard the pause; the button starts the
+  // pre-download again, which finishes.
+  run.demo().Stop(false);
+  size_t settled = 0;
+  ASSERT_TRUE(run.demo().WaitUntilSettled(settled));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.AssetView() != 3; }, 30s));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_PAUSED, heard, 60s)) << [&] {
+    std::string all;
+    for (const auto& h : run.Heard(GM_PREDLC_STATE)) all += h.second + " ";
+    return all + " from " + std::to_string(heard) + "\n" + ReadAll(run.record());
+  }();
+  EXPECT_EQ(run.View(), PREDLC_VIEW_DOWNLOAD);
+  heard = run.Heard(GM_PREDLC_STATE).size();
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING, heard));
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_FINISH, 120s));
+  EXPECT_EQ(run.CheckFinishedFiles(), run.ChangedFiles().size());
+
+  run.screen().launcher().Signal(SIGTERM);
+  EXPECT_EQ(run.screen().launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+TEST(PreDlcOnScreen, AfterAKillTheOfferContinuesWithoutTheFormAndTheUpdateTakesItsFilesOver) {
+  REQUIRE_XVFB();
+  PreDlcOnScreen run("predlc_kill", 48);
+  ASSERT_GT(run.demo().port(), 0);
+  ASSERT_TRUE(run.Install());
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.ConfirmOffer());
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
+  // Killed once some of it is in the folder.
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        std::error_code error;
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(run.PreDownloadFolder(), error)) {
+          files += entry.path().extension() != ".cfg" &&
+                   entry.path().filename() != "tmp_predownload_version_map.txt";
+        }
+        return files > 0;
+      },
+      60s));
+  run.screen().launcher().Signal(SIGKILL);
+  run.screen().launcher().WaitForExit(10s);
+  ASSERT_EQ(run.screen().launcher().signalled(), SIGKILL);
+  ASSERT_FALSE(fs::exists(run.PreDownloadFolder() / "predownload_version_map.txt"));
+
+  // The next start offers to continue; the click continues at once.
+  const WindowHandle again = run.screen().Start();
+  ASSERT_NE(again, kNoWindow);
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  const auto info = run.Shown("text_info");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ((*info)["textId"].asString(), "STRING_PREDLC_CONTINUE");
+  TakeScreenshot("predlc_continue");
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
+  EXPECT_FALSE(run.HasWindow("PreDlcForm"));
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_FINISH, 120s));
+  EXPECT_EQ(run.CheckFinishedFiles(), run.ChangedFiles().size());
+
+  // The next version is released: the update fetches none of what was
+  // pre-downloaded.
+  ASSERT_TRUE(run.demo().Serve(PreDlcOnScreen::kNext));
+  run.screen().table().SendMessage(again, LM_SHOW_WINDOW, 1, 0);
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        return Md5Of(run.game() / "version_map.txt") ==
+               Md5Of(run.Served(PreDlcOnScreen::kNext) / "version_map.txt");
+      },
+      120s))
+      << run.demo().Log("content");
+  for (const std::string& name : run.ChangedFiles()) {
+    EXPECT_EQ(run.Fetches("/cdn/" + name), 0u) << name;
+    EXPECT_EQ(run.Fetches("/cdn/patchs/" + std::string(PreDlcOnScreen::kInstalled) + "/" + name +
+                          ".patch"),
+              0u)
+        << name << "\n"
+        << run.demo().Log("content");
+    EXPECT_EQ(
+        Md5Of(run.game() / name),
+        ReadJson(run.Served(PreDlcOnScreen::kNext) / "version_map.txt")[name]["md5"].asString())
+        << name;
   }
-  EXPECT_EQ(files, 5u);
+
+  run.screen().launcher().Signal(SIGTERM);
+  EXPECT_EQ(run.screen().launcher().WaitForExit(30s), std::optional<int>(0));
+}
+
+TEST(PreDlcOnScreen, AFailedPreDownloadIsOfferedAgainAfterItsErrorAndFinishesInTheSameRun) {
+  REQUIRE_XVFB();
+  PreDlcOnScreen run("predlc_failed", 0);
+  ASSERT_GT(run.demo().port(), 0);
+  ASSERT_TRUE(run.Install());
+  // One of the next version's whole files is missing on the service.
+  const std::vector<std::string> changed = run.ChangedFiles();
+  const Json::Value patches = ReadJson(run.Served(PreDlcOnScreen::kNext) / "patchs" /
+                                       PreDlcOnScreen::kInstalled / "patch_list.txt");
+  std::string whole;
+  for (const std::string& name : changed) {
+    if (!patches.isMember(name)) whole = name;
+  }
+  ASSERT_FALSE(whole.empty());
+  const fs::path missing = run.Served(PreDlcOnScreen::kNext) / whole;
+  const fs::path aside = missing.string() + ".aside";
+  fs::rename(missing, aside);
+  ASSERT_TRUE(run.Start());
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.ConfirmOffer());
+
+  // The error's box; its answer brings the offer back, to continue.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow("MsgBox"); }, 60s));
+  EXPECT_EQ(run.View(), PREDLC_VIEW_NONE);
+  TakeScreenshot("predlc_failed");
+  fs::rename(aside, missing);
+  ASSERT_TRUE(run.screen().probe().Click("MsgBox", "btn_yes"));
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE, 30s));
+  const auto info = run.Shown("text_info");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ((*info)["textId"].asString(), "STRING_PREDLC_CONTINUE");
+  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_FINISH, 60s));
+  EXPECT_EQ(run.CheckFinishedFiles(), changed.size());
 
   run.screen().launcher().Signal(SIGTERM);
   EXPECT_EQ(run.screen().launcher().WaitForExit(30s), std::optional<int>(0));
