@@ -18,6 +18,7 @@
 #include "e2e/fake_game_record.h"
 #include "ui/forms/demo_service.h"
 #include "ui/forms/launcher_on_screen.h"
+#include "update/pre_download_state.h"
 
 namespace formstest {
 
@@ -86,6 +87,11 @@ class PreDlcOnScreen {
     if (window_ == kNoWindow) return false;
     return StartGame();
   }
+  // The service up, the game installed, the launcher and the fake game
+  // started, and the offer shown.
+  bool StartWithTheOffer() {
+    return demo_.port() > 0 && Install() && Start() && WaitForView(PREDLC_VIEW_BEFORE);
+  }
   bool StartGame() {
     std::vector<std::string> env = screen_.Environment();
     env.push_back("FAKE_GAME_RECORD=" + record());
@@ -119,16 +125,18 @@ class PreDlcOnScreen {
     if (!testsupport::WaitUntil([&] { return HasWindow("PreDlcForm"); }, 10s)) return false;
     return screen_.probe().Click("PreDlcForm", "btn_confirm");
   }
-  bool HasWindow(const std::string& windowClass) {
+  // The probe's entry of the first kit window of a class.
+  std::optional<Json::Value> WindowEntry(const std::string& windowClass) {
     Json::Value request;
     request["op"] = "windows";
     const auto reply = screen_.probe().Ask(request);
-    if (!reply) return false;
+    if (!reply) return std::nullopt;
     for (const Json::Value& window : (*reply)["windows"]) {
-      if (window["class"].asString() == windowClass) return true;
+      if (window["class"].asString() == windowClass) return window;
     }
-    return false;
+    return std::nullopt;
   }
+  bool HasWindow(const std::string& windowClass) { return WindowEntry(windowClass).has_value(); }
   // Every fetched file of the finished pre-download is named by its md5,
   // and its map is the next version's; the count of fetched files.
   size_t CheckFinishedFiles() {
@@ -185,6 +193,16 @@ class PreDlcOnScreen {
     const auto at = ScreenPoint(name);
     return at && gtktest::ClickAt(at->first, at->second);
   }
+  // Clicks until done holds: a click the display lost is made again, and
+  // one that was taken disables the button until its answer, so it never
+  // counts twice.
+  bool ClickUntil(const std::string& name, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!ClickShown(name)) return false;
+      if (testsupport::WaitUntil(done, 10s)) return true;
+    }
+    return false;
+  }
   bool PointAt(const std::string& name) {
     const auto at = ScreenPoint(name);
     return at && gtktest::RunDisplayTool({"xdotool", "mousemove", std::to_string(at->first),
@@ -214,17 +232,16 @@ class PreDlcOnScreen {
     }
     return heard;
   }
-  // Waits until the game has heard a state code after the first skip ones.
+  // Whether the game has heard a state code after the first skip ones.
+  bool HeardState(int code, size_t skip) {
+    const auto heard = Heard(GM_PREDLC_STATE);
+    for (size_t i = skip; i < heard.size(); ++i) {
+      if (heard[i].second == std::to_string(code)) return true;
+    }
+    return false;
+  }
   bool WaitForHeardState(int code, size_t skip = 0, std::chrono::milliseconds timeout = 30s) {
-    return testsupport::WaitUntil(
-        [&] {
-          const auto heard = Heard(GM_PREDLC_STATE);
-          for (size_t i = skip; i < heard.size(); ++i) {
-            if (heard[i].second == std::to_string(code)) return true;
-          }
-          return false;
-        },
-        timeout);
+    return testsupport::WaitUntil([&] { return HeardState(code, skip); }, timeout);
   }
   // Asks and waits for the answer: the last (wParam, lParam) heard.
   std::optional<std::pair<std::string, std::string>> AskAndHear(uint32_t query, uint32_t answer) {

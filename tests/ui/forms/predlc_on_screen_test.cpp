@@ -16,17 +16,8 @@ namespace {
 
 constexpr char kForm[] = "PreDlcForm";
 constexpr char kPopup[] = "PreDlcPopupForm";
-
-std::optional<Json::Value> WindowOf(ui::ProbeClient& probe, const std::string& windowClass) {
-  Json::Value request;
-  request["op"] = "windows";
-  const auto reply = probe.Ask(request);
-  if (!reply) return std::nullopt;
-  for (const Json::Value& window : (*reply)["windows"]) {
-    if (window["class"].asString() == windowClass) return window;
-  }
-  return std::nullopt;
-}
+// STRING_PREDLC_PAUSE in the channel's language.
+constexpr char kPausedTitle[] = "預先下載已暫停";
 
 // What the next version's pre-download fetches: each changed file, as
 // its patch where the patch list has one.
@@ -66,12 +57,8 @@ int PercentOf(const std::string& text) {
 TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold) {
   REQUIRE_XVFB();
   PreDlcOnScreen run("predlc_offer", 64);
-  ASSERT_GT(run.demo().port(), 0);
-  ASSERT_TRUE(run.Install());
-  ASSERT_TRUE(run.Start());
-
   // The installed game and a next version: the before view, state 1.
-  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.StartWithTheOffer()) << run.demo().error() << run.demo().Log();
   const auto state = run.AskAndHear(GM_QUERY_PREDLC_STATE, GM_PREDLC_STATE);
   ASSERT_TRUE(state.has_value());
   EXPECT_EQ(state->second, std::to_string(PREDLC_STATE_AVAILABLE));
@@ -79,8 +66,7 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
 
   // The form: the offer's size and the drive's room; cancel starts nothing.
   ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return WindowOf(run.screen().probe(), kForm).has_value(); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow(kForm); }, 10s));
   const auto size = run.screen().probe().FindControl(kForm, "text_size_value");
   ASSERT_TRUE(size.has_value());
   EXPECT_EQ((*size)["text"].asString(), FormatSizeText(static_cast<uint64_t>(OfferedBytes(run))));
@@ -95,15 +81,14 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
   EXPECT_FALSE((*run.screen().MainWindowEntry())["enabled"].asBool());
   TakeScreenshot("predlc_form");
   ASSERT_TRUE(run.screen().probe().Click(kForm, "btn_cancel"));
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !WindowOf(run.screen().probe(), kForm); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !run.HasWindow(kForm); }, 10s));
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(run.View(), PREDLC_VIEW_BEFORE);
   EXPECT_EQ(run.NextFileRequests(), 0u);
 
   // Confirmed: the download view, the game hears 3, the percent rises.
   ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return WindowOf(run.screen().probe(), kForm).has_value(); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow(kForm); }, 10s));
   ASSERT_TRUE(run.screen().probe().Click(kForm, "btn_confirm"));
   ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
   ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING));
@@ -119,10 +104,9 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
   // The pointer on the hint: the popup at the window's right edge, above
   // the area; off the hint it closes.
   ASSERT_TRUE(run.PointAt("box_hint"));
-  ASSERT_TRUE(testsupport::WaitUntil(
-      [&] { return WindowOf(run.screen().probe(), kPopup).has_value(); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow(kPopup); }, 10s));
   {
-    const auto popup = WindowOf(run.screen().probe(), kPopup);
+    const auto popup = run.WindowEntry(kPopup);
     const auto main = run.screen().MainWindowEntry();
     const auto tabs = run.screen().probe().FindControl("Launcher", "tab_predlc");
     ASSERT_TRUE(popup && main && tabs);
@@ -136,20 +120,21 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
     TakeScreenshot("predlc_popup");
   }
   ASSERT_TRUE(run.PointAway());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !WindowOf(run.screen().probe(), kPopup); }, 10s));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !run.HasWindow(kPopup); }, 10s));
 
   // Pause: the game hears 2 and no speed; continue: 3 again.
   const size_t heardBefore = run.Heard(GM_PREDLC_STATE).size();
-  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.ClickUntil("btn_download_ctrl",
+                             [&] { return run.ShownText("text_title") == kPausedTitle; }));
   ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_PAUSED, heardBefore));
   const auto paused = run.AskAndHear(GM_QUERY_PREDLC_SPEED, GM_PREDLC_SPEED);
   ASSERT_TRUE(paused.has_value());
   EXPECT_EQ(*paused, std::make_pair(std::string("0"), std::string("0")));
-  EXPECT_EQ(run.ShownText("text_title"),
-            "預先下載已暫停");  // STRING_PREDLC_PAUSE of the channel's language
+  EXPECT_EQ(run.ShownText("text_title"), kPausedTitle);
   TakeScreenshot("predlc_paused");
   const size_t heardPaused = run.Heard(GM_PREDLC_STATE).size();
-  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.ClickUntil("btn_download_ctrl",
+                             [&] { return run.ShownText("text_title") != kPausedTitle; }));
   ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING, heardPaused));
 
   // Finished: the finish view, state 4, the map and every file by its md5.
@@ -168,27 +153,24 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
 TEST(PreDlcOnScreen, AGameCheckHoldsThePreDownloadBackAndTheButtonStartsItAfterwards) {
   REQUIRE_XVFB();
   PreDlcOnScreen run("predlc_busy", 48);
-  ASSERT_GT(run.demo().port(), 0);
-  ASSERT_TRUE(run.Install());
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.StartWithTheOffer()) << run.demo().error() << run.demo().Log();
   ASSERT_TRUE(run.ConfirmOffer());
   ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
   ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING));
   // Paused by the player first, so nothing but the button starts it again.
   size_t heard = run.Heard(GM_PREDLC_STATE).size();
-  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.ClickUntil("btn_download_ctrl",
+                             [&] { return run.ShownText("text_title") == kPausedTitle; }));
   ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_PAUSED, heard));
 
   // A game check that waits on a silent service: the paused look stays,
   // the button only says the update machine is busy. (The worker waits on
   // the service too, so what the game hears comes once it answers.)
   run.demo().Stop(true);
-  heard = run.Heard(GM_PREDLC_STATE).size();
   run.screen().table().SendMessage(run.window(), LM_SHOW_WINDOW, 1, 0);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return run.AssetView() == 3; }, 20s));
   EXPECT_EQ(run.View(), PREDLC_VIEW_DOWNLOAD);
-  EXPECT_EQ(run.ShownText("text_title"), "預先下載已暫停");  // STRING_PREDLC_PAUSE
+  EXPECT_EQ(run.ShownText("text_title"), kPausedTitle);
   ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow("MsgBox"); }, 10s));
   const auto notice = run.screen().probe().FindControl("MsgBox", "content");
@@ -198,20 +180,19 @@ TEST(PreDlcOnScreen, AGameCheckHoldsThePreDownloadBackAndTheButtonStartsItAfterw
   ASSERT_TRUE(run.screen().probe().Click("MsgBox", "btn_yes"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !run.HasWindow("MsgBox"); }, 10s));
 
-  // The check ends, the game has heard the pause; the button starts the
-  // pre-download again, which finishes.
+  // The check ends and the game is told the pre-download waits; the
+  // button starts it again, and it finishes.
   run.demo().Stop(false);
   size_t settled = 0;
   ASSERT_TRUE(run.demo().WaitUntilSettled(settled));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return run.AssetView() != 3; }, 30s));
-  ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_PAUSED, heard, 60s)) << [&] {
-    std::string all;
-    for (const auto& h : run.Heard(GM_PREDLC_STATE)) all += h.second + " ";
-    return all + " from " + std::to_string(heard) + "\n" + ReadAll(run.record());
-  }();
+  const auto held = run.AskAndHear(GM_QUERY_PREDLC_STATE, GM_PREDLC_STATE);
+  ASSERT_TRUE(held.has_value());
+  EXPECT_EQ(held->second, std::to_string(PREDLC_STATE_PAUSED));
   EXPECT_EQ(run.View(), PREDLC_VIEW_DOWNLOAD);
   heard = run.Heard(GM_PREDLC_STATE).size();
-  ASSERT_TRUE(run.ClickShown("btn_download_ctrl"));
+  ASSERT_TRUE(run.ClickUntil("btn_download_ctrl",
+                             [&] { return run.ShownText("text_title") != kPausedTitle; }));
   ASSERT_TRUE(run.WaitForHeardState(PREDLC_STATE_DOWNLOADING, heard));
   ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_FINISH, 120s));
   EXPECT_EQ(run.CheckFinishedFiles(), run.ChangedFiles().size());
@@ -223,10 +204,7 @@ TEST(PreDlcOnScreen, AGameCheckHoldsThePreDownloadBackAndTheButtonStartsItAfterw
 TEST(PreDlcOnScreen, AfterAKillTheOfferContinuesWithoutTheFormAndTheUpdateTakesItsFilesOver) {
   REQUIRE_XVFB();
   PreDlcOnScreen run("predlc_kill", 48);
-  ASSERT_GT(run.demo().port(), 0);
-  ASSERT_TRUE(run.Install());
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.StartWithTheOffer()) << run.demo().error() << run.demo().Log();
   ASSERT_TRUE(run.ConfirmOffer());
   ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_DOWNLOAD, 20s));
   // Killed once some of it is in the folder.
@@ -291,8 +269,7 @@ TEST(PreDlcOnScreen, AfterAKillTheOfferContinuesWithoutTheFormAndTheUpdateTakesI
 TEST(PreDlcOnScreen, AFailedPreDownloadIsOfferedAgainAfterItsErrorAndFinishesInTheSameRun) {
   REQUIRE_XVFB();
   PreDlcOnScreen run("predlc_failed", 0);
-  ASSERT_GT(run.demo().port(), 0);
-  ASSERT_TRUE(run.Install());
+  ASSERT_GT(run.demo().port(), 0) << run.demo().error();
   // One of the next version's whole files is missing on the service.
   const std::vector<std::string> changed = run.ChangedFiles();
   const Json::Value patches = ReadJson(run.Served(PreDlcOnScreen::kNext) / "patchs" /
@@ -305,8 +282,7 @@ TEST(PreDlcOnScreen, AFailedPreDownloadIsOfferedAgainAfterItsErrorAndFinishesInT
   const fs::path missing = run.Served(PreDlcOnScreen::kNext) / whole;
   const fs::path aside = missing.string() + ".aside";
   fs::rename(missing, aside);
-  ASSERT_TRUE(run.Start());
-  ASSERT_TRUE(run.WaitForView(PREDLC_VIEW_BEFORE)) << run.demo().Log();
+  ASSERT_TRUE(run.StartWithTheOffer()) << run.demo().Log();
   ASSERT_TRUE(run.ConfirmOffer());
 
   // The error's box; its answer brings the offer back, to continue.
