@@ -38,11 +38,17 @@ size_t BlockingRequest::Write(char* data, size_t size, size_t count, void* point
     self->outcome_.body.append(data, n);
     return n;
   }
-  if (self->outcome_.body.size() + n > self->cap_) {
+  std::string& body = self->outcome_.body;
+  if (body.size() + n > self->cap_) {
     self->outcome_.tooLarge = true;
     return 0;
   }
-  self->outcome_.body.append(data, n);
+  if (body.size() + n > body.capacity()) {
+    // Grown by hand up to the cap, never past it: the string's own doubling
+    // would hold up to twice the cap for a reply just below it.
+    body.reserve(std::min(self->cap_, std::max(body.size() + n, 2 * body.capacity())));
+  }
+  body.append(data, n);
   return n;
 }
 
@@ -68,6 +74,10 @@ RequestOutcome BlockingRequest::Perform(const RequestSpec& spec) {
   curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, Progress);
   curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
+  // A reply that announces more than the cap ends before its body.
+  if (spec.keepBody) {
+    curl_easy_setopt(handle_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap_));
+  }
   redirectGuard_.Install(handle_);
   curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, spec.connectMs);
   curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, spec.totalMs);
@@ -93,6 +103,9 @@ RequestOutcome BlockingRequest::Perform(const RequestSpec& spec) {
   outcome_.result = curl_easy_perform(handle_);
   // A body cut off on purpose is not a failure of the request.
   if (cutOff_ && outcome_.result == CURLE_WRITE_ERROR) outcome_.result = CURLE_OK;
+  if (outcome_.result == CURLE_FILESIZE_EXCEEDED) outcome_.tooLarge = true;
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &outcome_.status);
-  return outcome_;
+  // What came of a reply past the cap is of no use to anyone.
+  if (outcome_.tooLarge) std::string().swap(outcome_.body);
+  return std::move(outcome_);
 }

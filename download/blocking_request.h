@@ -31,7 +31,7 @@ struct RequestOutcome {
   CURLcode result = CURLE_OK;
   long status = 0;
   std::string body;
-  bool tooLarge = false;  // the body passed the cap and the request was ended
+  bool tooLarge = false;  // the body passed (or said it would pass) the cap; none is kept
 };
 
 class BlockingRequest {

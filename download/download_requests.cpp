@@ -107,7 +107,8 @@ bool DownloadManager::DownloadMemory(const std::string& path, const std::string&
   do {
     code = 0;
     message.clear();
-    data.clear();
+    // Freed, not only emptied: a try must not hold the last one's body.
+    std::string().swap(data);
     try {
       RequestSpec spec;
       spec.url = JoinUrl(hosts[static_cast<size_t>(position.hostIndex)], path);

@@ -108,6 +108,22 @@ TEST_F(RequestsTest, AReplyLargerThanTheCapIsRefused) {
   ASSERT_EQ(ResponseCalls().size(), 1u);
   EXPECT_EQ(ResponseCalls()[0].code, -2);
   EXPECT_EQ(ResponseCalls()[0].message, "reply larger than 1000 bytes");
+  // The part that came is not handed on.
+  EXPECT_EQ(ResponseCalls()[0].body, "");
+}
+
+TEST_F(RequestsTest, AReplyThatAnnouncesMoreThanTheCapEndsBeforeItsBody) {
+  // The body never comes: only the announced length can end the request.
+  server_.AddFile("big.txt", std::string(5000, 'x'));
+  server_.SetFaults("a", {.stall = true});
+  engine().replyCap = 1000;
+  UseHosts({"a"});
+  const auto start = std::chrono::steady_clock::now();
+  engine().DownloadMemory("big.txt", "", RecordResponse, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_EQ(ResponseCalls().size(), 1u);
+  EXPECT_EQ(ResponseCalls()[0].message, "reply larger than 1000 bytes");
+  server_.ReleaseStalls();
 }
 
 TEST_F(RequestsTest, GetToMemoryTriesOnceAndReportsTheStatus) {
