@@ -42,10 +42,44 @@ std::string TidyParseErrors(std::string_view errors) {
   return tidy;
 }
 
+// The values a text can hold at most: one, and one more for each opening
+// bracket and comma outside a string (commas in comments count too).
+size_t MostValuesIn(std::string_view text) {
+  size_t values = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == ',' || c == '[' || c == '{') {
+      ++values;
+    }
+  }
+  return values;
+}
+
+// The reader's tree takes about a hundred bytes a value: a text packed with
+// tiny values ("[0,0,0,...]") would take fifty times its size. Real texts
+// (version maps, gate replies, settings) spend well over 12 bytes a value.
+constexpr size_t kBytesPerValue = 12;
+constexpr size_t kValuesAlwaysAllowed = 65536;
+
 }  // namespace
 
 bool ParseJsonText(std::string_view text, Json::Value& root, std::string& errors) {
   if (text.empty()) return false;
+  const size_t values = MostValuesIn(text);
+  if (values > kValuesAlwaysAllowed && values > text.size() / kBytesPerValue) {
+    errors = "too many values for the text's size (" + std::to_string(values) + " in " +
+             std::to_string(text.size()) + " bytes)";
+    return false;
+  }
   try {
     const Json::CharReaderBuilder builder;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());

@@ -12,7 +12,10 @@
 // Parses the whole text with the default reader, which skips a UTF-8 byte
 // order mark, accepts comments and trailing commas, ignores text after the
 // root value, keeps the last of duplicate members and nests at most 1000
-// levels. True when it parsed without errors; root is replaced only then.
+// levels. A text packed with more than one value for every 12 bytes (past
+// the first 65536 values) is refused unparsed, so no text costs more than
+// about eight times its size in memory. True when it parsed without
+// errors; root is replaced only then.
 // An empty text gives false without parsing.
 bool ParseJsonText(std::string_view text, Json::Value& root, std::string& errors);
 

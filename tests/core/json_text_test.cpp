@@ -82,6 +82,19 @@ TEST(JsonText, ParseTakesTheDefaultReadersLeniencyAndFailsCleanly) {
 
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_TRUE(ParseJsonText(nested(1000), root, errors));
+  const auto packed = [](int count) {
+    std::string text = "[0";
+    for (int i = 1; i < count; ++i) text += ",0";
+    return text + "]";
+  };
+  EXPECT_TRUE(ParseJsonText(packed(60000), root, errors));
+  // A map of 100000 files with one-letter names is not packed.
+  std::string map = "{";
+  for (int i = 0; i < 100000; ++i) {
+    map += "\"" + std::to_string(i % 10) +
+           "\":{\"md5\":\"0cc175b9c0f1b6a831c399e269772661\",\"size\":1},";
+  }
+  EXPECT_TRUE(ParseJsonText(map + "\"v\":1}", root, errors)) << errors;
 
   const struct {
     std::string text;
@@ -89,6 +102,8 @@ TEST(JsonText, ParseTakesTheDefaultReadersLeniencyAndFailsCleanly) {
   } failures[] = {
       {nested(1001), true},  // the library throws here; we must not
       {"{\"a\": }", true},
+      // Tiny values packed past what a real text holds: refused unparsed.
+      {packed(100000), true},
       {"", false},  // not parsed at all
   };
   for (const auto& c : failures) {
