@@ -144,6 +144,34 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
                          "text/html");
     return;
   }
+  if (faults.endless > 0 && !NameOf(request.path).ends_with(".txt")) {
+    // Made piece by piece as it goes out, whatever was asked for.
+    static const std::string piece(256 * 1024, 'z');
+    response.status = 200;
+    const uint64_t total = faults.endless;
+    if (faults.endlessUnsized) {
+      auto sent = std::make_shared<uint64_t>(0);
+      response.set_chunked_content_provider(
+          "application/octet-stream", [this, total, sent](size_t, httplib::DataSink& sink) {
+            if (stopping_) return false;
+            if (*sent >= total) {
+              sink.done();
+              return true;
+            }
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), total - *sent));
+            *sent += n;
+            return sink.write(piece.data(), n);
+          });
+    } else {
+      response.set_content_provider(
+          total, "application/octet-stream",
+          [this, total](size_t offset, size_t, httplib::DataSink& sink) {
+            if (stopping_) return false;
+            return sink.write(piece.data(), std::min<uint64_t>(piece.size(), total - offset));
+          });
+    }
+    return;
+  }
   if (!found) {
     response.status = 404;
     response.set_content("<html>not found</html>", "text/html");
@@ -170,7 +198,7 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
     if (faults.shortReplies > 0) length = std::max<size_t>(1, length / 2);
   }
   const bool reset = faults.resets > 0;
-  const bool drip = faults.drip && !ranges.empty();
+  const bool drip = (faults.drip && !ranges.empty()) || faults.dripAll;
   const auto body = std::make_shared<std::string>(content.substr(first, length));
   // A reply held open after its body declares one byte more than it has.
   response.set_content_provider(
@@ -192,7 +220,8 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
           // Two bytes a second: a transfer's measured speed is a whole
           // number, and at one byte a second it often reads 0.
           piece = 1;
-          for (int waited = 0; waited < 500 && !stopping_; waited += 10) SleepMs(10);
+          const int pause = faults.dripAll ? 1000 : 500;
+          for (int waited = 0; waited < pause && !stopping_; waited += 10) SleepMs(10);
         }
         if (stopping_) return false;
         return sink.write(body->data() + offset, piece);

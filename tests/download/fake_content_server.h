@@ -20,16 +20,19 @@
 namespace dltest {
 
 struct Faults {
-  int status = 0;              // answer every request with this status
-  bool ignoreRange = false;    // answer 200 with the whole file
-  int shortReplies = 0;        // this many 206 replies carry half the range
-  int resets = 0;              // this many replies close the connection mid-body
-  int64_t throttle = 0;        // bytes per second, 0 unlimited
-  bool stall = false;          // send the headers, then nothing
-  bool holdAfterBody = false;  // send the whole body, then keep the reply open
-  bool drip = false;           // ranged replies send a byte every half second
-  int delayMs = 0;             // wait before answering
-  std::string redirectTo{};    // answer 302 to this address + path
+  int status = 0;               // answer every request with this status
+  bool ignoreRange = false;     // answer 200 with the whole file
+  int shortReplies = 0;         // this many 206 replies carry half the range
+  int resets = 0;               // this many replies close the connection mid-body
+  int64_t throttle = 0;         // bytes per second, 0 unlimited
+  bool stall = false;           // send the headers, then nothing
+  bool holdAfterBody = false;   // send the whole body, then keep the reply open
+  bool drip = false;            // ranged replies send a byte every half second
+  bool dripAll = false;         // every reply sends a byte a second
+  uint64_t endless = 0;         // files but the ".txt" lists: 200 with this many made-up bytes
+  bool endlessUnsized = false;  // ... sent chunked, with no length said
+  int delayMs = 0;              // wait before answering
+  std::string redirectTo{};     // answer 302 to this address + path
 };
 
 struct RecordedRequest {

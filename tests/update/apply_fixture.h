@@ -1,5 +1,5 @@
-// Helpers for the apply and pre-download tests: a patch container built in
-// memory for any old/new pair, maps filled from file contents, a process
+// Helpers for the apply and pre-download tests: the patch container of
+// made_patch.h, maps filled from file contents, a process
 // that keeps a file busy, and a loop that runs the engine and the current
 // state on the worker until a condition holds.
 #pragma once
@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <functional>
@@ -19,43 +18,13 @@
 #include "download/download_manager.h"
 #include "download/fake_content_server.h"
 #include "fake_update_servers.h"
+#include "made_patch.h"
 #include "pipeline_harness.h"
 #include "platform/busy_files.h"
 #include "platform/process_launcher.h"
 #include "state_fixture.h"
 
 namespace updtest {
-
-// One triple over the whole new file: each byte is the new byte less the
-// old byte at the same place (where the old file has one).
-inline std::string MakePatch(const std::string& oldBytes, const std::string& newBytes) {
-  auto number = [](std::string& to, int64_t value) {
-    for (int i = 0; i < 8; ++i) to.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  std::string body = "BSDIFN40";
-  number(body, 24);
-  number(body, static_cast<int64_t>(newBytes.size()));
-  number(body, static_cast<int64_t>(newBytes.size()));
-  number(body, static_cast<int64_t>(newBytes.size()));
-  number(body, 0);
-  number(body, 0);
-  for (size_t i = 0; i < newBytes.size(); ++i) {
-    const auto oldByte = i < oldBytes.size() ? static_cast<uint8_t>(oldBytes[i]) : uint8_t{0};
-    body.push_back(static_cast<char>(static_cast<uint8_t>(newBytes[i]) - oldByte));
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
-  std::string packed(packedSize, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-           reinterpret_cast<const Bytef*>(body.data()), static_cast<uLong>(body.size()));
-  packed.resize(packedSize);
-  std::string container;
-  auto u32 = [&container](uint32_t value) {
-    for (int i = 0; i < 4; ++i) container.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-  };
-  u32(static_cast<uint32_t>(body.size()));
-  u32(static_cast<uint32_t>(packed.size()));
-  return container + packed;
-}
 
 inline VersionMap MapOf(const FileSet& files) {
   VersionMap map;

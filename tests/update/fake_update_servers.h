@@ -32,6 +32,7 @@ class FakeUpdateServers {
   explicit FakeUpdateServers(ServerKind kind = ServerKind::Https);
 
   dltest::FakeContentServer& server() { return *server_; }
+  const dltest::FakeContentServer& server() const { return *server_; }
   std::string Base(const std::string& prefix) const { return server_->Base(prefix); }
 
   // The game build under the content prefix, with "version_map.txt".
