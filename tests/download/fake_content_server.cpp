@@ -197,6 +197,7 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
                                              std::to_string(content.size()));
     if (faults.shortReplies > 0) length = std::max<size_t>(1, length / 2);
   }
+  if (faults.stallFiles && !NameOf(request.path).ends_with(".txt")) faults.stall = true;
   const bool reset = faults.resets > 0;
   const bool drip = (faults.drip && !ranges.empty()) || faults.dripAll;
   const auto body = std::make_shared<std::string>(content.substr(first, length));
@@ -204,7 +205,11 @@ void FakeContentServer::Handle(const httplib::Request& request, httplib::Respons
   response.set_content_provider(
       body->size() + (faults.holdAfterBody ? 1 : 0), "application/octet-stream",
       [this, body, faults, reset, drip](size_t offset, size_t, httplib::DataSink& sink) {
-        if (faults.stall || (faults.holdAfterBody && offset >= body->size())) {
+        if (faults.stall && !stallsEnded_) {
+          while (!stopping_ && !stallsEnded_) SleepMs(10);
+          return false;
+        }
+        if (faults.holdAfterBody && offset >= body->size()) {
           while (!stopping_) SleepMs(10);
           return false;
         }

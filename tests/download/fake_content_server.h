@@ -26,6 +26,7 @@ struct Faults {
   int resets = 0;               // this many replies close the connection mid-body
   int64_t throttle = 0;         // bytes per second, 0 unlimited
   bool stall = false;           // send the headers, then nothing
+  bool stallFiles = false;      // the same for files but the ".txt" lists
   bool holdAfterBody = false;   // send the whole body, then keep the reply open
   bool drip = false;            // ranged replies send a byte every half second
   bool dripAll = false;         // every reply sends a byte a second
@@ -70,6 +71,9 @@ class FakeContentServer {
   int MaxConcurrent() const { return maxConcurrent_.load(); }
   // Releases stalled replies, so the server can stop.
   void ReleaseStalls() { stopping_ = true; }
+  // Ends the stalled replies (their connections close) and lets no reply
+  // stall from now on; the server goes on serving.
+  void EndStalls() { stallsEnded_ = true; }
 
  private:
   void Handle(const httplib::Request& request, httplib::Response& response);
@@ -86,6 +90,7 @@ class FakeContentServer {
   std::atomic<int> concurrent_{0};
   std::atomic<int> maxConcurrent_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> stallsEnded_{false};
 };
 
 // Deterministic content of a given size.

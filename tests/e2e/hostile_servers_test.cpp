@@ -230,6 +230,10 @@ std::string MemberName(const ::testing::TestParamInfo<Member>& info) {
   return name;
 }
 
+void PrintTo(const Member& member, std::ostream* out) {
+  *out << member.reply << " " << PathText(member.path);
+}
+
 class WrongTypesTest : public HostileServersTest, public ::testing::WithParamInterface<Member> {};
 
 TEST_P(WrongTypesTest, EveryWrongValueEndsInTimeAndTheHonestReplyCompletes) {

@@ -83,8 +83,11 @@ class LauncherAgainstServers {
     WriteAll(root_ / "other/inside.txt", "inside");
     outside_ = Outside();
     WriteSettings({servers_.Base("gate")}, {servers_.Base("cdn")});
+    // No update of its own accord: every check is one the test asked for.
     WriteAll(folder_ / "save/EnvConfig.json",
-             "{\"closeToHide\": false, \"gamePath\": \"" + game_.string() + "\"}");
+             "{\"closeToHide\": false, \"autoUpdate\": false, "
+             "\"gamePath\": \"" +
+                 game_.string() + "\"}");
     ServeOwnLauncher("1.0.1");
   }
   ~LauncherAgainstServers() {
@@ -118,6 +121,9 @@ class LauncherAgainstServers {
     servers_.ServeGame(version, files);
     servedMap_ = updtest::VersionMapText(version, files);
   }
+  // A cut download then continues by itself at the next start.
+  void AllowAutomaticUpdate() { WriteEnvConfig(true); }
+  bool GameMapIsServed() const { return ReadAll(game_ / "version_map.txt") == servedMap_; }
   // A game map of any form, as the content servers' "version_map.txt".
   void ServeGameMapText(const std::string& text) {
     servers_.ServeFile("version_map.txt", text);
@@ -264,6 +270,11 @@ class LauncherAgainstServers {
     return 0;
   }
   const std::string& servedMap() const { return servedMap_; }
+  void WriteEnvConfig(bool autoUpdate) {
+    WriteAll(folder_ / "save/EnvConfig.json",
+             std::string("{\"closeToHide\": false, \"autoUpdate\": ") +
+                 (autoUpdate ? "true" : "false") + ", \"gamePath\": \"" + game_.string() + "\"}");
+  }
   // Until the servers have heard nothing for half a second.
   void WaitQuiet() const {
     size_t seen = servers_.server().Requests().size();
