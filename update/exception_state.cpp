@@ -16,13 +16,17 @@ ExceptionState::ExceptionState(int32_t failedErrorCode, std::string failedErrorT
   errorText = std::move(failedErrorText);
   errorDetail = std::move(failedErrorDetail);
   extraText = std::move(failedExtraText);
+  // Already when the state is published, before its Enter (see there).
+  LauncherContext::Instance().errorShown = true;
 }
 
 void ExceptionState::Enter(State* /*previous*/) {
   nbase::AssertOnThread(kWorkerThread);
   LauncherContext& context = LauncherContext::Instance();
-  context.NotifyMain(LM_STATE_CHANGED, 0, 0);
+  // Set before the main window hears of the state: its button must not
+  // take a failed download for one to continue by itself.
   context.errorShown = true;
+  context.NotifyMain(LM_STATE_CHANGED, 0, 0);
   // Without retry the creator has put its own question to the player.
   if (retry) ShowStateError(*this, "STRING_CANCEL", "STRING_ERROR_RETRY", OnErrorDialogChoice);
 }
