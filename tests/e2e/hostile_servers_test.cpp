@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -382,6 +383,148 @@ TEST_F(HostileServersTest, RangeIgnoringShortLyingAndHugeReplies) {
        "reply larger than 67108864 bytes"},
   };
   RunRows(run, rows);
+}
+
+// Addresses on the loopback range where nothing listens.
+std::vector<std::string> DeadAddresses(int count) {
+  std::vector<std::string> addresses;
+  for (int i = 0; i < count; ++i) {
+    addresses.push_back("http://127." + std::to_string(1 + i / 65536) + "." +
+                        std::to_string(i / 256 % 256) + "." + std::to_string(i % 256) + ":9/");
+  }
+  return addresses;
+}
+
+// The long form (scripts/hostile_long) sets this; CI runs the short one.
+bool LongForm() { return std::getenv("LAUNCHER_HOSTILE_LONG") != nullptr; }
+
+TEST(HostileTransportTest, AGateListOfDeadAddressesBeforeTheLiveOne) {
+  const int dead = LongForm() ? 100000 : 3000;
+  LauncherAgainstServers run;
+  std::vector<std::string> gates = DeadAddresses(dead);
+  gates.push_back(run.servers().Base("gate"));
+  run.WriteSettings(gates, {run.servers().Base("cdn")});
+  const FileSet build = updtest::GameBuild(10);
+  run.ServeGame(kN, build);
+  const auto start = std::chrono::steady_clock::now();
+  run.Start();
+  ASSERT_TRUE(run.WaitForLauncherCheck(LongForm() ? 300s : 60s)) << run.Stderr();
+  const auto launcherCheck = std::chrono::steady_clock::now() - start;
+  const CheckEnd end = run.RunGameCheck(LongForm() ? 300s : 60s);
+  EXPECT_EQ(end.kind, CheckEnd::Done) << KindName(end.kind) << " " << end.info;
+  EXPECT_TRUE(run.GameIs(build));
+  std::printf("%d dead gate addresses: launcher check %lld ms, game install %lld ms\n", dead,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(launcherCheck).count()),
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(end.took).count()));
+}
+
+// A server that drips a byte at a time is left for the next one: the
+// content server's ranges after their stall limit (30 s, three tries), the
+// gate's requests after their total time limit (60 s, three tries).
+TEST(HostileTransportTest, ADrippingServerIsLeftForTheNextAddress) {
+  if (!LongForm()) GTEST_SKIP() << "long form only (scripts/hostile_long): about 90 s";
+  LauncherAgainstServers run;
+  // The settings' content servers stand for the gate's.
+  run.WriteSettings({run.servers().Base("dripgate"), run.servers().Base("gate")},
+                    {run.servers().Base("drip"), run.servers().Base("cdn")});
+  run.servers().SetFaults("drip", {.drip = true});
+  const FileSet build = updtest::GameBuild(10);
+  run.ServeGame(kN, build);
+  run.Start();
+  ASSERT_TRUE(run.WaitForLauncherCheck()) << run.Stderr();
+  run.servers().SetFaults("dripgate", {.dripAll = true});
+  const CheckEnd end = run.RunGameCheck(600s);
+  EXPECT_EQ(end.kind, CheckEnd::Done) << KindName(end.kind) << " " << end.info << run.Trail();
+  EXPECT_TRUE(run.GameIs(build));
+  size_t ranges = 0;
+  for (const auto& request : run.servers().RequestsTo("drip")) ranges += !request.range.empty();
+  EXPECT_GT(ranges, 0u) << "the dripping server was never asked";
+  std::printf("install past a dripping server (%zu ranges asked of it): %lld ms\n", ranges,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(end.took).count()));
+}
+
+// Files answered with many gibibytes: streamed and dropped, never held.
+TEST(HostileTransportTest, FilesOfManyGibibytesAreNotHeld) {
+  if (!LongForm()) GTEST_SKIP() << "long form only (scripts/hostile_long); CI sends 1 GiB";
+  LauncherAgainstServers run;
+  const FileSet build = updtest::GameBuild(10);
+  run.ServeGame(kN, build);
+  run.Start();
+  ASSERT_TRUE(run.WaitForLauncherCheck()) << run.Stderr();
+  for (const bool sized : {true, false}) {
+    run.servers().SetFaults("cdn", {.endless = uint64_t{16} << 30, .endlessUnsized = !sized});
+    const CheckEnd end = run.RunGameCheck(600s);
+    EXPECT_EQ(end.kind, CheckEnd::Error) << KindName(end.kind);
+    std::printf("16 GiB files (%s): %s in %lld ms, peak %ld KiB\n", sized ? "sized" : "chunked",
+                KindName(end.kind),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(end.took).count()),
+                run.PeakMemoryKiB());
+  }
+  EXPECT_LT(run.PeakMemoryKiB(), kPeakMemoryBoundKiB);
+  run.servers().SetFaults("cdn", {});
+  EXPECT_EQ(run.RunGameCheck().kind, CheckEnd::Done);
+  EXPECT_TRUE(run.GameIs(build));
+}
+
+// An untrusted certificate, and redirects from HTTPS to HTTP or to another
+// scheme: refused, and the next run against a sound server completes.
+TEST(HostileTransportTest, UntrustedCertificatesAndRedirectsAwayFromHttpsAreRefused) {
+  dltest::Certificates();
+  updtest::FakeUpdateServers rogue(updtest::ServerKind::UntrustedHttps);
+  updtest::FakeUpdateServers plain(updtest::ServerKind::Http);
+  LauncherAgainstServers run(updtest::ServerKind::Https);
+  const FileSet build = updtest::GameBuild(10);
+  run.ServeGame(kN, build);
+  plain.ServeGame(kN, build);
+  run.Start();
+  ASSERT_TRUE(run.WaitForLauncherCheck()) << run.Stderr();
+  const std::vector<std::pair<std::string, std::string>> redirects = {
+      {"to http", plain.Base("gate")},
+      {"to file", "file:///etc/"},
+      {"to ftp", "ftp://127.0.0.1:9/"},
+      {"to gopher", "gopher://127.0.0.1:9/"}};
+  for (const auto& [label, target] : redirects) {
+    SCOPED_TRACE(label);
+    run.servers().SetFaults("gate", {.redirectTo = target});
+    const CheckEnd end = run.RunGameCheck(30s);
+    EXPECT_EQ(end.kind, CheckEnd::Error) << KindName(end.kind);
+    EXPECT_NE(end.info.find("Request Failed:"), std::string::npos) << end.info;
+    std::printf("redirect %s: %s\n", label.c_str(), OneLine(end.info).c_str());
+  }
+  EXPECT_TRUE(plain.RequestsTo("gate").empty());
+  run.servers().SetFaults("gate", {});
+  EXPECT_EQ(run.RunGameCheck().kind, CheckEnd::Done);
+  EXPECT_EQ(run.Outside(), run.outsideAtStart());
+  ASSERT_TRUE(run.Stop().has_value());
+
+  // The gate behind a certificate no bundle trusts.
+  run.WriteSettings({rogue.Base("gate")}, {run.servers().Base("cdn")});
+  run.Start();
+  // The check's gate is elsewhere: its end is the error event alone.
+  // The launcher's own check (refused the same way) may still be running.
+  const size_t events = run.Events().size();
+  bool ended = false;
+  for (int i = 0; i < 12 && !ended; ++i) {
+    ASSERT_TRUE(run.Post(LM_SHOW_WINDOW, 1));
+    ended = testsupport::WaitUntil([&] { return run.Events().size() > events; }, 5s);
+  }
+  ASSERT_TRUE(ended);
+  const std::string refused = run.Events().back()["print_info"].asString();
+  EXPECT_NE(refused.find("Request Failed:"), std::string::npos) << refused;
+  std::printf("untrusted certificate: %s\n", OneLine(refused).c_str());
+  EXPECT_TRUE(rogue.RequestsTo("gate").empty()) << "a request passed the handshake";
+  ASSERT_TRUE(run.Stop().has_value());
+  run.WriteSettings({run.servers().Base("gate")}, {run.servers().Base("cdn")});
+  FileSet next = updtest::GameBuild(20);
+  run.ServeGame(kN1, next);
+  run.Start();
+  ASSERT_TRUE(run.WaitForLauncherCheck()) << run.Stderr();
+  EXPECT_EQ(run.RunGameCheck().kind, CheckEnd::Done);
+  EXPECT_TRUE(run.GameIs(next));
 }
 
 }  // namespace
