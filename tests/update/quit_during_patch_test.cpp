@@ -1,8 +1,9 @@
-// The real launcher asked to exit through its main window while it patches
-// a large file of its own: it ends at once and in order, and the next run
-// completes the update with every file as served.
+// The real launcher asked to exit through its main window, or by SIGTERM,
+// while it patches a large file of its own: it ends at once and in order,
+// and the next run completes the update with every file as served.
 #include <gtest/gtest.h>
 #include <json/value.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -49,7 +50,8 @@ bool PatchesIn(pid_t pid, const std::string& folder) {
   return patch && output;
 }
 
-class QuitDuringPatchTest : public ::testing::Test {
+// true: SIGTERM; false: LM_EXIT through the window table.
+class QuitDuringPatchTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     program_ = ReadFile(UPDATE_LAUNCHER_EXE);
@@ -108,7 +110,7 @@ class QuitDuringPatchTest : public ::testing::Test {
   FakeUpdateServers servers_{ServerKind::Http};
 };
 
-TEST_F(QuitDuringPatchTest, AnExitDuringAStreamingPatchEndsAtOnceAndTheNextRunCompletes) {
+TEST_P(QuitDuringPatchTest, AnExitDuringAStreamingPatchEndsAtOnceAndTheNextRunCompletes) {
   const FileSet first = Build(1, program_);
   servers_.ServeLauncher("1.0.1", first);
   RunUntilCommitted("1.0.1", first);
@@ -134,7 +136,11 @@ TEST_F(QuitDuringPatchTest, AnExitDuringAStreamingPatchEndsAtOnceAndTheNextRunCo
   const WindowHandle window = FirstWindowMarkedWithOwnHandle(table, "_ZEB_LAUNCHER_TW");
   ASSERT_NE(window, kNoWindow);
   const auto asked = std::chrono::steady_clock::now();
-  ASSERT_TRUE(table.PostMessage(window, LM_EXIT, 0, 0));
+  if (GetParam()) {
+    launcher->Signal(SIGTERM);
+  } else {
+    ASSERT_TRUE(table.PostMessage(window, LM_EXIT, 0, 0));
+  }
   EXPECT_EQ(launcher->WaitForExit(30s), std::optional<int>(0));
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
   // The patch stopped before its end: the old version is still installed.
@@ -154,6 +160,11 @@ TEST_F(QuitDuringPatchTest, AnExitDuringAStreamingPatchEndsAtOnceAndTheNextRunCo
   }
   EXPECT_EQ(wholeFetches, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitDuringPatchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& way) {
+                           return way.param ? "Sigterm" : "WindowExit";
+                         });
 
 }  // namespace
 }  // namespace updtest
