@@ -290,12 +290,12 @@ class LauncherAgainstServers {
         },
         20s);
   }
-  // The gate requests that start a check (the pre-download queries go
-  // there too).
+  // The gate requests that start a check, to whichever gate (the
+  // pre-download queries go there too, on another path).
   size_t GateQueries() const {
     size_t count = 0;
-    for (const auto& request : servers_.RequestsTo("gate")) {
-      count += request.path.starts_with("/gate/get/urls");
+    for (const auto& request : servers_.server().Requests()) {
+      count += request.path.find("/get/urls") != std::string::npos;
     }
     return count;
   }
