@@ -170,6 +170,36 @@ TEST_F(HostileServersTest, NamesThatLeaveTheFolderInTheGameMapsAndPatchList) {
   RunRows(run, rows);
 }
 
+// The launcher's own check: names that leave its folder in its map, among
+// its web-view files ("cef/") and fonts, are its map's error (the check
+// ends without a word, as it does for any failure); the honest map then
+// completes.
+TEST_F(HostileServersTest, NamesThatLeaveTheFolderInTheLauncherMap) {
+  LauncherAgainstServers run;
+  StartInstalled(run);
+  // A game check that fails at once shows the machine idle again.
+  run.ServeGameMapText("{\"broken\"");
+  const std::string launcherMap = ReadAll(run.folder() / "launcher_version_map.txt");
+  std::vector<std::string> names = EscapingNames(run);
+  for (const char* name : {"cef/../../escaped_c1.txt", "cef/../../../escaped_c2.txt",
+                           "../escaped_f1.ttf", "cef/..\\..\\escaped_c3.txt", "/escaped_f2.ttf"}) {
+    names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string map = run.ServeOwnLauncher("1.0.2", {{name, "escaped"}});
+    EXPECT_FALSE(run.RunLauncherCheck(map, 1s));
+    const CheckEnd end = run.RunGameCheck(30s);
+    EXPECT_EQ(end.kind, CheckEnd::Error) << KindName(end.kind) << run.Stderr();
+    EXPECT_EQ(ReadAll(run.folder() / "launcher_version_map.txt"), launcherMap);
+    EXPECT_EQ(run.Outside(), run.outsideAtStart());
+    ASSERT_TRUE(run.launcher().Running()) << run.Stderr();
+  }
+  const FileSet others = {{"launcher_data/notes.txt", "notes"}};
+  EXPECT_TRUE(run.RunLauncherCheck(run.ServeOwnLauncher("1.0.2", others), 60s)) << run.Trail();
+  EXPECT_EQ(run.Outside(), run.outsideAtStart());
+}
+
 // Values of every JSON type, and a few that no reader should take whole:
 // numbers past 32 and 64 bits, negative sizes, nesting past the limit.
 const std::vector<std::pair<std::string, std::string>>& WrongValues() {

@@ -114,8 +114,11 @@ class LauncherAgainstServers {
     WriteAll(folder_ / "save/setting.json", JsonToStyledText(setting));
   }
   // The launcher's own files as they are: its check finds nothing to fetch.
-  void ServeOwnLauncher(const std::string& version) {
-    servers_.ServeLauncher(version, {{"launcher.exe", program_}});
+  // The launcher's own program with the given other files; the map's text.
+  std::string ServeOwnLauncher(const std::string& version, FileSet others = {}) {
+    others["launcher.exe"] = program_;
+    servers_.ServeLauncher(version, others);
+    return updtest::VersionMapText(version, others);
   }
   void ServeGame(const std::string& version, const FileSet& files) {
     servers_.ServeGame(version, files);
