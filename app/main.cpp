@@ -83,6 +83,13 @@ int RunLauncher() {
   }
   ui::FormsUiHost uiHost;
   context.uiHost = &uiHost;
+  if (!onScreen) {
+    std::fputs(
+        "launcher: no display could be opened; running without a window, its notices "
+        "are written here\n",
+        stderr);
+    uiHost.SayBoxesOnTerminal(true);
+  }
 #ifdef LAUNCHER_TEST_PROBE_BUILT
   const auto probe = ui::TestProbe::StartIfEnabled();
 #endif

@@ -1,5 +1,7 @@
 #include "ui/forms/forms_ui_host.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,24 @@
 
 namespace ui {
 
+namespace {
+
+// One line per box; texts from servers may hold control characters, which
+// must not reach the terminal as such.
+void SayBoxOnTerminal(const MsgBoxRequest& request) {
+  std::string line = BoxTextValue(request.title);
+  const std::string content = BoxTextValue(request.content);
+  const std::string detail = BoxTextValue(request.detail);
+  if (!content.empty()) line += (line.empty() ? "" : ": ") + content;
+  if (!detail.empty()) line += " (" + detail + ")";
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  std::fprintf(stderr, "launcher: %s\n", line.c_str());
+}
+
+}  // namespace
+
 bool FormsUiHost::SendToWindow(WindowHandle window, uint32_t message, uintptr_t wParam,
                                intptr_t lParam) {
   return kit_.SendToWindow(window, message, wParam, lParam);
@@ -20,6 +40,7 @@ bool FormsUiHost::SendToWindow(WindowHandle window, uint32_t message, uintptr_t 
 bool FormsUiHost::ShowMsgBox(MsgBoxRequest request) {
   Window* owner = FindKitWindow(request.parent);
   if (owner == nullptr) return false;
+  if (sayBoxesOnTerminal_) SayBoxOnTerminal(request);
   auto* box = new MsgBox();
   box->SetTitle(std::move(request.title));
   box->SetContent(std::move(request.content));

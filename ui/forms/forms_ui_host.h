@@ -31,10 +31,13 @@ class FormsUiHost final : public UiHost {
   bool RequestQuit() override;
 
   MainForm* mainForm() const;
+  // With no display nobody sees a box: each one's texts also go to stderr.
+  void SayBoxesOnTerminal(bool say) { sayBoxesOnTerminal_ = say; }
 
  private:
   KitUiHost kit_;
   MainForm* mainForm_ = nullptr;  // the kit owns it
+  bool sayBoxesOnTerminal_ = false;
   std::weak_ptr<const nbase::WeakFlag> mainFormAlive_;
 };
 

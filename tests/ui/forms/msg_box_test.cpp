@@ -177,6 +177,23 @@ TEST_F(MsgBoxTest, ThroughTheContextABoxThatCannotBeShownAnswersZero) {
   EXPECT_FALSE(context.msgBoxOpen.load());
 }
 
+TEST_F(MsgBoxTest, WithoutADisplayEachBoxIsAlsoSaidOnTheTerminalWithoutControlCharacters) {
+  OwnerWindow* owner = OpenOwner();
+  const std::string title = LanguageStrings::GetInstance().GetString("STRING_ERROR_NOTICE");
+  testing::internal::CaptureStderr();
+  Show(Request(owner));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "on screen the box says it";
+
+  uiHost_.SayBoxesOnTerminal(true);
+  MsgBoxRequest request = Request(owner);
+  request.detail.literal = "HTTP 503\x1b[2J\r";
+  testing::internal::CaptureStderr();
+  Show(std::move(request));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "launcher: " + title + ": The game check failed. (HTTP 503 [2J )\n");
+  uiHost_.SayBoxesOnTerminal(false);
+}
+
 TEST_F(MsgBoxTest, TheCardGrowsWithItsTextUpToTwiceItsHeightOrTheOwnersHeight) {
   const std::string shortText = "Short.";
   std::string longText;
