@@ -1,12 +1,14 @@
 // The pre-download machine against the fake servers: a whole run into the
 // version's folder (with and without patches), the runs that fetch nothing,
-// and its failures with their dialog.
+// its failures with their dialog, and names from the servers that leave the
+// folder.
 #include "update/pre_download_state.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "apply_fixture.h"
 #include "core/context/window_messages.h"
@@ -219,6 +221,112 @@ TEST_F(PreDownloadTest, FailuresShowTheDialogWhoseAnswerStopsTheMachine) {
     boxes.back().callback(1);
     OnWorker([] { return 0; });
     EXPECT_EQ(context().PreDownloadStateSlot(), nullptr);
+  }
+}
+
+// Names from the servers that leave the folder, in the next version's map
+// (its names, md5s and version) and in the patch list. Each is aimed beside
+// the launcher's folder, where the check looks; the map's cases end with
+// the dialog, the patch list's are read as no list (whole files), and after
+// each the honest reply completes the pre-download.
+TEST_F(PreDownloadTest, NamesThatLeaveTheFolderAreRefused) {
+  const std::filesystem::path root(folder_.path());
+  const std::string tag = root.filename().string() + "_escaped";
+  const std::string up = "../../../../" + tag;  // from update/predownload/<version>
+  const std::vector<std::string> names = {up + "_1",
+                                          "QUIL_Data/../" + up + "_2",
+                                          (root.parent_path() / (tag + "_3")).string(),
+                                          "..\\..\\..\\..\\" + tag + "_4",
+                                          "./" + up + "_5",
+                                          "QUIL_Data//../" + up + "_6"};
+  auto mapWith = [](const std::string& version, const std::string& name, const std::string& md5) {
+    Json::Value map(Json::objectValue);
+    map["version"]["md5"] = version;
+    map["a.pak"]["md5"] = dltest::Md5Of("aaaa");
+    map["a.pak"]["size"] = 4;
+    map[name]["md5"] = md5;
+    map[name]["size"] = 8;
+    return JsonToStyledText(map);
+  };
+  const std::string goodMd5 = dltest::Md5Of("escaped!");
+  struct Case {
+    std::string where;
+    std::string map;        // the next version's map, or empty: the honest one
+    std::string patchList;  // empty: the honest one
+    std::string dialog;     // the start of the error told, or empty: none
+  };
+  const std::string kBadMap = "PreDlc parse remote Failed: :";
+  std::vector<Case> cases;
+  for (const std::string& name : names) {
+    cases.push_back({"map name " + name, mapWith("1_0_2", name, goodMd5), "", kBadMap});
+    cases.push_back({"patch list name " + name, "", mapWith("1_0_1", name, goodMd5), ""});
+  }
+  for (const std::string& md5 : {up + "_7", "/" + tag + "_8", std::string("../") + goodMd5}) {
+    cases.push_back({"map md5 " + md5, mapWith("1_0_2", "c.pak", md5), "", kBadMap});
+    cases.push_back({"patch list md5 " + md5, "", mapWith("1_0_1", "b.pak", md5), ""});
+  }
+  for (const std::string& version :
+       {up + "_9", "1_0_2/" + up + "_10", "1_0_2/../../../../" + tag + "_11",
+        (root.parent_path() / (tag + "_12")).string()}) {
+    cases.push_back(
+        {"map version " + version, mapWith(version, "c.pak", goodMd5), "", "PreDlc check failed:"});
+  }
+
+  auto outside = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(root.parent_path())) {
+      if (entry.path().filename().string().starts_with(tag)) found.push_back(entry.path());
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string relative = std::filesystem::relative(entry.path(), root).string();
+      if (relative.find("escaped") != std::string::npos) found.push_back(relative);
+    }
+    return found;
+  };
+  const std::string honestPatchList = VersionMapText("1_0_1", {{"b.pak", kPatch}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::filesystem::remove_all(LauncherFile("update/predownload"));
+    context().preDownloadWanted = true;
+    context().preDownloadFolders.clear();
+    if (c.map.empty()) {
+      ServeNext(kNext);
+    } else {
+      servers_.ServeFile("next/version_map.txt", c.map);
+    }
+    servers_.ServeFile("next/patchs/1_0_1/patch_list.txt",
+                       c.patchList.empty() ? honestPatchList : c.patchList);
+    const size_t boxesBefore = window_.Boxes().size();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(outside(), std::vector<std::string>{});
+    if (!c.dialog.empty()) {
+      const auto boxes = window_.Boxes();
+      ASSERT_EQ(boxes.size(), boxesBefore + 1);
+      EXPECT_NE(boxes.back().detail.literal.find(c.dialog), std::string::npos)
+          << boxes.back().detail.literal;
+      EXPECT_EQ(Views().back(), static_cast<uintptr_t>(PREDLC_VIEW_NONE));
+      EXPECT_FALSE(Exists(Folder("tmp_predownload_version_map.txt")));
+      EXPECT_FALSE(Exists(Folder("predownload_version_map.txt")));
+      boxes.back().callback(1);
+      OnWorker([] { return 0; });
+      ASSERT_EQ(context().PreDownloadStateSlot(), nullptr);
+    } else {
+      // A list it cannot read is no list: every file comes whole.
+      EXPECT_EQ(window_.Boxes().size(), boxesBefore);
+      EXPECT_EQ(ReadFile(Folder(dltest::Md5Of(kNext.at("b.pak")))), kNext.at("b.pak"));
+      EXPECT_EQ(ReadFile(Folder("predownload_version_map.txt")), VersionMapText("1_0_2", kNext));
+    }
+
+    // The next honest reply completes the pre-download.
+    ServeNext(kNext);
+    servers_.ServeFile("next/patchs/1_0_1/patch_list.txt", honestPatchList);
+    context().preDownloadWanted = true;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(ReadFile(Folder("predownload_version_map.txt")), VersionMapText("1_0_2", kNext));
+    EXPECT_EQ(ReadFile(Folder(dltest::Md5Of(kNext.at("c.pak")))), kNext.at("c.pak"));
+    EXPECT_EQ(Views().back(), static_cast<uintptr_t>(PREDLC_VIEW_FINISH));
+    EXPECT_EQ(context().preDownloadFolders, std::vector<std::string>{"1_0_2"});
+    EXPECT_EQ(outside(), std::vector<std::string>{});
   }
 }
 
