@@ -17,8 +17,15 @@ bool Run(const std::string& command) {
 
 TestCertificates Make() {
   char pattern[] = "/tmp/dl_certs_XXXXXX";
-  const std::string folder = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
   TestCertificates certs;
+  // Without a folder of our own there is nothing to write into: the one
+  // the tests end by removing must never be /tmp itself, where every other
+  // running test keeps its files.
+  if (mkdtemp(pattern) == nullptr) {
+    ADD_FAILURE() << "cannot make a folder for the test certificates below /tmp";
+    return certs;
+  }
+  const std::string folder = pattern;
   certs.caFile = folder + "/ca.pem";
   certs.serverCert = folder + "/server.pem";
   certs.serverKey = folder + "/server.key";
@@ -69,7 +76,9 @@ class CertificateEnvironment : public ::testing::Environment {
 const TestCertificates& Certificates() {
   static const TestCertificates certs = [] {
     TestCertificates made = Make();
-    CertificateEnvironment::folder() = std::filesystem::path(made.caFile).parent_path();
+    if (!made.caFile.empty()) {
+      CertificateEnvironment::folder() = std::filesystem::path(made.caFile).parent_path();
+    }
     setenv("CURL_CA_BUNDLE", made.caFile.c_str(), 1);
     return made;
   }();

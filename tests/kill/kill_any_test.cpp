@@ -50,6 +50,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// How long a run is watched for the phase a kill aims at before it is
+// killed at the moment it has reached; a sanitizer build on a loaded
+// machine takes several times a plain one's.
+constexpr std::chrono::seconds kPhaseWait{60};
+
 size_t EnvNumber(const char* name, size_t fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
@@ -300,10 +305,21 @@ class KillAnyTest : public ::testing::Test {
     Clock::time_point lastAsk{};
     std::optional<Clock::time_point> strike;
     std::string seen = "nothing (killed when it fell quiet)";
-    const auto giveUp = Clock::now() + 120s;
+    const auto started = Clock::now();
+    const auto giveUp = started + 120s;
     bool askedToEnd = false;
     while (Clock::now() < giveUp) {
       AskForGameCheck(mark, lastAsk);
+      if (!BoxIntact()) break;
+      // Its own end is the launcher's answer: waiting on would see nothing.
+      if (!askedToEnd && !launcher_->Running() && Running().empty()) break;
+      if (!strike && Clock::now() - started > kPhaseWait) {
+        // A slow machine or a run that skips the phase: any moment is a
+        // kill worth surviving, so this one strikes now.
+        strike = Clock::now();
+        seen = std::string("a moment of its own (") + PhaseName(phase) + " not seen in " +
+               std::to_string(kPhaseWait.count()) + " s)";
+      }
       if (!strike) {
         const bool done = GameCommitted() && LauncherCommitted();
         if (InPhase(phase, began) &&
@@ -327,7 +343,16 @@ class KillAnyTest : public ::testing::Test {
       std::this_thread::sleep_for(2ms);
     }
     if (Running().empty()) seen += ", ended before the kill";
+    if (!askedToEnd && !launcher_->Running()) {
+      // Never asked to end, it ended: a crash or a refusal to run.
+      const std::optional<int> code = launcher_->WaitForExit(1s);
+      EXPECT_TRUE(code == std::optional<int>(0))
+          << "the launcher ended by itself while the test waited for " << PhaseName(phase)
+          << (code ? " with exit code " + std::to_string(*code)
+                   : " from signal " + std::to_string(launcher_->signalled()));
+    }
     KillAll();
+    if (!BoxIntact()) return seen + ", and the box was gone";
     RecordWholeFiles();
     const std::vector<std::string> left = TemporaryFiles();
     if (!left.empty()) {
@@ -414,17 +439,48 @@ class KillAnyTest : public ::testing::Test {
     }
   }
 
+  // The test's own folders and the launcher's program; a test whose box
+  // went (removed from outside) says so once, as a failure, and stops.
+  bool BoxIntact() const {
+    std::error_code error;
+    if (fs::is_directory(launcher(), error) && fs::is_directory(game(), error)) return true;
+    if (!boxGoneReported_) {
+      boxGoneReported_ = true;
+      ADD_FAILURE() << "the test's box " << box_
+                    << " (or its launcher or game folder) is gone: "
+                       "something removed it while the test ran";
+    }
+    return false;
+  }
+
+  // Every entry below folder; a walk that cannot go on is a failure with
+  // the reason, not an exception out of the test.
+  static std::vector<fs::path> Walk(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+      entries.push_back(it->path());
+    }
+    EXPECT_FALSE(error) << "cannot walk " << folder << ": " << error.message();
+    return entries;
+  }
+
   std::vector<std::string> TemporaryFiles() const {
     std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(box_)) {
-      if (IsTemporaryName(entry.path().filename().string())) found.push_back(entry.path());
+    for (const fs::path& path : Walk(box_)) {
+      if (IsTemporaryName(path.filename().string())) found.push_back(path);
     }
     return found;
   }
 
   static std::set<std::string> TopLevel(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      names.insert(entry.path().filename());
+    }
+    EXPECT_FALSE(error) << "cannot list " << folder << ": " << error.message();
     return names;
   }
 
@@ -434,12 +490,13 @@ class KillAnyTest : public ::testing::Test {
                                          const std::set<std::string>& allowed,
                                          const std::vector<std::string>& allowedFolders) {
     std::vector<std::string> strays;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (entry.is_directory()) continue;
-      const std::string name = fs::relative(entry.path(), folder).string();
+    for (const fs::path& path : Walk(folder)) {
+      std::error_code error;
+      if (fs::is_directory(path, error)) continue;
+      const std::string name = path.lexically_relative(folder).string();
       bool inAllowedFolder = false;
       for (const std::string& prefix : allowedFolders) {
-        if (name.starts_with(prefix) && !IsTemporaryName(entry.path().filename().string())) {
+        if (name.starts_with(prefix) && !IsTemporaryName(path.filename().string())) {
           inAllowedFolder = true;
         }
       }
@@ -461,6 +518,7 @@ class KillAnyTest : public ::testing::Test {
   std::unique_ptr<testsupport::ChildProcess> launcher_;
   UserWindowTable table_;
   bool gameAsked_ = false;
+  mutable bool boxGoneReported_ = false;
   int killsThatLeftSomething_ = 0;
   struct WholeAtKill {
     std::string path;  // below "cdn/"
@@ -500,6 +558,7 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
     const bool soon = phase == Phase::Commit || phase == Phase::HandOver;
     const auto delay = std::chrono::microseconds(soon ? soonUs(random) : laterUs(random));
     const std::string seen = RunAndKill(phase, delay);
+    if (!BoxIntact()) return;
     ++seenCounts[seen];
     std::printf(
         "kill %d: version %d, %s + %lld ms (test at %lld ms)\n", kill + 1, served().number,
@@ -516,6 +575,7 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
     quiet = RunToTheEnd() && complete;
     ++runs;
   }
+  if (!BoxIntact()) return;
   EXPECT_TRUE(quiet) << "still fetching after " << runs << " runs\n" << service_->Log();
   std::printf(
       "%d runs let through a hand-over between the kills, %d runs after the kills until one "
