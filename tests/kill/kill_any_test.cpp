@@ -439,7 +439,7 @@ class KillAnyTest : public ::testing::Test {
     }
   }
 
-  // The test's own folders and the launcher's program; a test whose box
+  // The box's launcher and game folders are there; a test whose box
   // went (removed from outside) says so once, as a failure, and stops.
   bool BoxIntact() const {
     std::error_code error;
