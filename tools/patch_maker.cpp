@@ -3,6 +3,8 @@
 #include <bzlib.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -216,4 +218,21 @@ std::optional<std::vector<uint8_t>> BuildHandMadePatch(std::string_view text, st
   auto container = WrapPatchContainer(BuildPatchBody(blocks, overrides), rawSize);
   if (!container) error = "zlib failed";
   return container;
+}
+
+std::optional<std::vector<uint8_t>> MakeWholeFilePatch(std::string_view from, std::string_view to) {
+  const size_t common = std::min(from.size(), to.size());
+  PatchBlocks blocks;
+  blocks.newSize = static_cast<int64_t>(to.size());
+  blocks.diff.resize(common);
+  for (size_t i = 0; i < common; ++i) {
+    blocks.diff[i] =
+        static_cast<uint8_t>(static_cast<uint8_t>(to[i]) - static_cast<uint8_t>(from[i]));
+  }
+  blocks.extra.assign(to.begin() + static_cast<std::ptrdiff_t>(common), to.end());
+  blocks.control.resize(24);
+  EncodePatchNumber(static_cast<int64_t>(common), &blocks.control[0]);
+  EncodePatchNumber(static_cast<int64_t>(to.size() - common), &blocks.control[8]);
+  EncodePatchNumber(0, &blocks.control[16]);
+  return WrapPatchContainer(BuildPatchBody(blocks));
 }

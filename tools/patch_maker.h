@@ -42,6 +42,11 @@ std::vector<uint8_t> BuildPatchBody(const PatchBlocks& blocks,
 std::optional<std::vector<uint8_t>> WrapPatchContainer(const std::vector<uint8_t>& body,
                                                        std::optional<uint32_t> rawSize = {});
 
+// One triple turning from into to: the common length as a diff block (zero
+// where the bytes agree, so it packs to almost nothing), the rest of to as
+// extra bytes. Nothing when zlib fails or the file is too big.
+std::optional<std::vector<uint8_t>> MakeWholeFilePatch(std::string_view from, std::string_view to);
+
 // A hand-made patch from its text form (see make_patch's usage); nothing,
 // with error naming the line, when the text does not parse.
 std::optional<std::vector<uint8_t>> BuildHandMadePatch(std::string_view text, std::string& error);

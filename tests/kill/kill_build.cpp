@@ -51,23 +51,9 @@ std::string GameProgram(int number) {
   return exe + Noise(8 * kKiB, 10 + number);
 }
 
-// A patch that turns from into to: the common length as a diff block, the
-// rest of to as extra bytes.
+// A patch that turns from into to.
 std::string MakePatch(const std::string& from, const std::string& to) {
-  const size_t common = std::min(from.size(), to.size());
-  PatchBlocks blocks;
-  blocks.newSize = static_cast<int64_t>(to.size());
-  blocks.diff.resize(common);
-  for (size_t i = 0; i < common; ++i) {
-    blocks.diff[i] =
-        static_cast<uint8_t>(static_cast<uint8_t>(to[i]) - static_cast<uint8_t>(from[i]));
-  }
-  blocks.extra.assign(to.begin() + static_cast<std::ptrdiff_t>(common), to.end());
-  blocks.control.resize(24);
-  EncodePatchNumber(static_cast<int64_t>(common), &blocks.control[0]);
-  EncodePatchNumber(static_cast<int64_t>(to.size() - common), &blocks.control[8]);
-  EncodePatchNumber(0, &blocks.control[16]);
-  const auto container = WrapPatchContainer(BuildPatchBody(blocks));
+  const auto container = MakeWholeFilePatch(from, to);
   if (!container) throw std::runtime_error("cannot make a patch");
   return std::string(container->begin(), container->end());
 }
