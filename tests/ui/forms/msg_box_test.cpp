@@ -225,5 +225,35 @@ TEST_F(MsgBoxTest, TheCardGrowsWithItsTextUpToTwiceItsHeightOrTheOwnersHeight) {
   }
 }
 
+// A detail past the card's most, as a server's whole reply can be: it is
+// cut, and the buttons stay on the card where the pointer reaches them.
+TEST_F(MsgBoxTest, ADetailTallerThanTheCardIsCutSoTheButtonsStayOnIt) {
+  std::string reply;
+  for (int i = 0; i < 60; ++i)
+    reply += "\t\"QUIL_Data/level" + std::to_string(i) + ".pak\" : {},\n";
+  for (const int ownerHeight : {750, 320}) {
+    SCOPED_TRACE(ownerHeight);
+    OwnerWindow* owner = OpenOwner({1340, ownerHeight});
+    MsgBoxRequest request = Request(owner);
+    request.detail.literal = "PreDlc parse remote Failed(" + reply + ")";
+    ui::MsgBox* box = Show(std::move(request));
+    ui::Control* card = box->FindControl("card");
+    ui::Control* detail = box->FindControl("detail");
+    ASSERT_TRUE(card != nullptr && detail != nullptr);
+    EXPECT_EQ(card->GetPos().Height(), std::min(640, std::max(320, ownerHeight)));
+    EXPECT_EQ(detail->GetText().substr(0, 27), "PreDlc parse remote Failed(");
+    // Its start, which tells the failure, is the part in view.
+    EXPECT_EQ(static_cast<ui::Label*>(detail)->GetTextStyle() & ui::kTextVCenter, 0u);
+    for (const char* name : {"btn_yes", "btn_no"}) {
+      const ui::Rect at = box->FindControl(name)->GetPos();
+      EXPECT_GT(at.Height(), 0) << name;
+      EXPECT_LE(at.bottom, card->GetPos().bottom) << name;
+      EXPECT_GE(at.top, detail->GetPos().bottom) << name;
+    }
+    delete box;
+    delete owner;
+  }
+}
+
 }  // namespace
 }  // namespace formstest

@@ -8,6 +8,8 @@
 #include "core/language/language_strings.h"
 #include "ui/forms/boxes/posted_answer.h"
 #include "ui/kit/button.h"
+#include "ui/kit/label.h"
+#include "ui/kit/text_style.h"
 
 namespace ui {
 
@@ -113,7 +115,9 @@ void MsgBox::SwapButtonLooks() {
 }
 
 // The card grows with its text, to at most twice the skin's height or the
-// owner's client height, whichever is smaller; it never shrinks.
+// owner's client height, whichever is smaller; it never shrinks. A text
+// taller than that (a server's whole reply in the detail) is cut at the
+// detail, so the buttons stay on the card.
 void MsgBox::AdjustHeightToContent() {
   auto* card = FindControlAs<Box>("card");
   if (card == nullptr) return;
@@ -134,8 +138,16 @@ void MsgBox::AdjustHeightToContent() {
     }
     total += child->EstimateSize(available).cy + child->GetMargin().top + child->GetMargin().bottom;
   }
+  auto* detail = FindControlAs<Label>("detail");
+  const bool cut = total > most && detail != nullptr && detail->IsVisible();
+  if (cut) {
+    const int detailHeight = detail->EstimateSize(available).cy;
+    detail->SetFixedHeight(std::max(0, detailHeight - (total - most)), false);
+    // Its start says what failed: that part stays in view.
+    detail->SetTextStyle(detail->GetTextStyle() & ~(kTextVCenter | kTextBottom));
+  }
   const int grown = std::max(height, std::min(total, most));
-  if (grown == height) return;
+  if (grown == height && !cut) return;
   card->SetFixedHeight(grown, false);
   NeedLayout();
   LayoutIfNeeded();
