@@ -152,6 +152,20 @@ class PreDlcOnScreen {
     }
     return files;
   }
+  // What the next version's pre-download fetches: each changed file, as
+  // its patch where the patch list has one (none when patched is false).
+  int64_t OfferedBytes(bool patched = true) const {
+    const Json::Value installed = ReadJson(Served(kInstalled) / "version_map.txt");
+    const Json::Value next = ReadJson(Served(kNext) / "version_map.txt");
+    const Json::Value patches = ReadJson(Served(kNext) / "patchs" / kInstalled / "patch_list.txt");
+    int64_t total = 0;
+    for (const std::string& name : next.getMemberNames()) {
+      if (name == "version" || installed[name]["md5"] == next[name]["md5"]) continue;
+      const bool asPatch = patched && patches.isMember(name);
+      total += asPatch ? patches[name]["size"].asInt64() : next[name]["size"].asInt64();
+    }
+    return total;
+  }
   // The names of the next version's files that differ from the installed
   // ones: what the pre-download fetches.
   std::vector<std::string> ChangedFiles() const {

@@ -19,23 +19,6 @@ constexpr char kPopup[] = "PreDlcPopupForm";
 // STRING_PREDLC_PAUSE in the channel's language.
 constexpr char kPausedTitle[] = "預先下載已暫停";
 
-// What the next version's pre-download fetches: each changed file, as
-// its patch where the patch list has one.
-int64_t OfferedBytes(const PreDlcOnScreen& run) {
-  const Json::Value installed =
-      ReadJson(run.Served(PreDlcOnScreen::kInstalled) / "version_map.txt");
-  const Json::Value next = ReadJson(run.Served(PreDlcOnScreen::kNext) / "version_map.txt");
-  const Json::Value patches = ReadJson(run.Served(PreDlcOnScreen::kNext) / "patchs" /
-                                       PreDlcOnScreen::kInstalled / "patch_list.txt");
-  int64_t total = 0;
-  for (const std::string& name : next.getMemberNames()) {
-    if (name == "version" || installed[name]["md5"] == next[name]["md5"]) continue;
-    total +=
-        patches.isMember(name) ? patches[name]["size"].asInt64() : next[name]["size"].asInt64();
-  }
-  return total;
-}
-
 // Two size texts of the same unit within 5 percent of each other.
 bool SameSize(const std::string& a, const std::string& b) {
   float x = 0;
@@ -69,7 +52,7 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
   ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow(kForm); }, 10s));
   const auto size = run.screen().probe().FindControl(kForm, "text_size_value");
   ASSERT_TRUE(size.has_value());
-  EXPECT_EQ((*size)["text"].asString(), FormatSizeText(static_cast<uint64_t>(OfferedBytes(run))));
+  EXPECT_EQ((*size)["text"].asString(), FormatSizeText(static_cast<uint64_t>(run.OfferedBytes())));
   uint64_t totalSpace = 0;
   uint64_t freeSpace = 0;
   ASSERT_TRUE(GetDiskSpace(run.screen().folder().string(), totalSpace, freeSpace));
