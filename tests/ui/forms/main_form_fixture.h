@@ -4,11 +4,9 @@
 
 #include <atomic>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 
-#include "base/framework_thread.h"
 #include "core/context/window_messages.h"
 #include "download/download_manager.h"
 #include "support/temp_runtime_folder.h"
@@ -17,6 +15,7 @@
 #include "ui/forms/main/game_check_start.h"
 #include "ui/forms/main/main_form.h"
 #include "ui/forms/stand_in_state.h"
+#include "ui/forms/test_worker.h"
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
 #include "ui/kit/progress.h"
@@ -92,16 +91,6 @@ class MainFormTest : public FormsTest {
   std::unique_ptr<State> state_;
 };
 
-// The worker thread (id 1) of the tests that start checks.
-class TestWorker : public nbase::FrameworkThread {
- public:
-  TestWorker() : FrameworkThread("test worker") {}
-  ~TestWorker() override { Stop(); }
-
- protected:
-  void Init() override { nbase::RegisterThread(kWorkerThread); }
-};
-
 // The headless main window with a worker running, counting the checks that
 // reach it.
 class MainFormWorkerTest : public MainFormTest {
@@ -128,9 +117,7 @@ class MainFormWorkerTest : public MainFormTest {
   // has handled what the worker sent back.
   void Drain() {
     for (int round = 0; round < 2; ++round) {
-      std::promise<void> done;
-      nbase::PostTaskToThread(kWorkerThread, [&done] { done.set_value(); });
-      done.get_future().wait();
+      TestWorker::Drain();
       Advance(10);
     }
   }

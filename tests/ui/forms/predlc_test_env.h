@@ -5,9 +5,7 @@
 #pragma once
 
 #include <atomic>
-#include <future>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "core/context/launcher_context.h"
@@ -18,6 +16,8 @@
 #include "support/temp_runtime_folder.h"
 #include "ui/forms/forms_test_env.h"
 #include "ui/forms/main/main_form.h"
+#include "ui/forms/stand_in_state.h"
+#include "ui/forms/test_worker.h"
 #include "ui/kit/tab_box.h"
 #include "update/pre_download_state.h"
 
@@ -25,34 +25,13 @@ namespace formstest {
 
 inline constexpr WindowHandle kGameWindow = 4242;
 
-// A state that only names its type, for the published snapshots.
-class StandInState final : public State {
- public:
-  StandInState(StateTypeId id, StateMode stateMode) : State(stateMode), id_(id) {}
-  StateTypeId TypeId() const override { return id_; }
-  void Enter(State*) override {}
-  void Process() override {}
-  void Exit(State*) override {}
-
- private:
-  StateTypeId id_;
-};
-
 class PreDlcTest : public FormsTest {
  protected:
   void SetUp() override {
     LauncherContext::ResetForTesting();
     folder_.EnterAsWorkingFolder();
     FormsTest::SetUp();
-    std::promise<void> ready;
-    worker_ = std::thread([this, &ready] {
-      nbase::MessageLoop loop;
-      workerLoop_ = &loop;
-      nbase::RegisterThread(kWorkerThread);
-      ready.set_value();
-      loop.Run();
-    });
-    ready.get_future().wait();
+    ASSERT_TRUE(worker_.Start());
     LauncherContext& context = LauncherContext::Instance();
     table_.AddWindow(kGameWindow, "UnityWndClass");
     context.windowTable = &table_;
@@ -71,9 +50,8 @@ class PreDlcTest : public FormsTest {
   }
 
   void TearDown() override {
-    DrainWorker();
-    nbase::PostTaskToThread(kWorkerThread, [this] { workerLoop_->Quit(); });
-    worker_.join();
+    TestWorker::Drain();
+    worker_.Stop();
     LauncherContext& context = LauncherContext::Instance();
     context.currentStateView.Publish(nullptr);
     context.preDownloadStateView.Publish(nullptr);
@@ -83,11 +61,7 @@ class PreDlcTest : public FormsTest {
     LauncherContext::ResetForTesting();
   }
 
-  void DrainWorker() {
-    std::promise<void> done;
-    if (!nbase::PostTaskToThread(kWorkerThread, [&done] { done.set_value(); })) return;
-    done.get_future().wait();
-  }
+  static void DrainWorker() { TestWorker::Drain(); }
 
   // The update machine's current state, by type and chain; Base for none.
   void SetCurrentState(StateTypeId id, StateMode mode = StateMode::GameFiles) {
@@ -174,8 +148,7 @@ class PreDlcTest : public FormsTest {
   coretest::ScratchFolder folder_;
   testsupport::TempRuntimeFolder runtime_;
   coretest::FakeWindowTable table_;
-  std::thread worker_;
-  nbase::MessageLoop* workerLoop_ = nullptr;
+  TestWorker worker_;
   std::atomic<int> starts_{0};
   std::unique_ptr<State> current_;
   std::unique_ptr<State> machine_;
