@@ -2,6 +2,7 @@
 
 #include <json/value.h>
 
+#include <optional>
 #include <utility>
 
 #include "base/thread_registry.h"
@@ -44,7 +45,10 @@ constexpr const char kLocalGameKey[] = "_local_game_version_";
 // chains, the other two restart at each Enter.
 uint32_t g_lastRefreshTick = 0;
 uint32_t g_lastLauncherCheckTick = 0;
-uint32_t g_lastProbeTick = 0;
+// None until the first probe after an Enter, which is due at once: the tick
+// count starts at the machine's boot, so a stored 0 would hold the first
+// probe back on a machine that started less than a period ago.
+std::optional<uint32_t> g_lastProbeTick;
 bool g_probeSoon = false;
 
 bool InPeriodRange(int32_t minutes) { return minutes >= 1 && minutes <= 99; }
@@ -92,7 +96,7 @@ void HandOverToNewLauncher() {
 void ResetEnterGameTicksForTesting() {
   g_lastRefreshTick = 0;
   g_lastLauncherCheckTick = 0;
-  g_lastProbeTick = 0;
+  g_lastProbeTick.reset();
   g_probeSoon = false;
 }
 
@@ -121,7 +125,7 @@ void EnterGameState::Enter(State* /*previous*/) {
   probePeriod = InPeriodRange(update) ? static_cast<uint32_t>(update) * kMinute + kMinute
                                       : kDefaultProbePeriod;
   g_lastLauncherCheckTick = StateTickCount();
-  g_lastProbeTick = 0;
+  g_lastProbeTick.reset();
 
   const bool launcherUpdateWaiting =
       context.launcherExeUpdatePending || context.cefUpdatePending || context.fontUpdatePending;
@@ -189,7 +193,7 @@ void EnterGameState::Process() {
     context.StartLauncherCheck();
     return;
   }
-  if (!g_probeSoon && TicksSince(g_lastProbeTick, now) < probePeriod) return;
+  if (!g_probeSoon && g_lastProbeTick && TicksSince(*g_lastProbeTick, now) < probePeriod) return;
   // Without an installed game there is nothing to pre-download for; the
   // test repeats at the next tick.
   if (context.localGameVersion.Get().empty()) return;

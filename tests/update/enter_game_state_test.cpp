@@ -8,11 +8,9 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "apply_fixture.h"
 #include "base/manual_clock.h"
-#include "base/system_clock.h"
 #include "core/context/window_messages.h"
 #include "core/files/md5.h"
 #include "core/text/json_text.h"
@@ -169,7 +167,8 @@ TEST_F(EnterGameTest, TheGameStartsWithTheMapsMd5AndGetsTheLaunchersFiles) {
 }
 
 // Hours of the manual clock in a few steps: the refresh after 8 h, the
-// launcher check after 12 h, the probe every 31 min once a game is known.
+// launcher check after 12 h, the probe at once and then every 31 min once a
+// game is known.
 TEST_F(EnterGameTest, PeriodicWorkFollowsTheClock) {
   nbase::ManualClock clock;
   nbase::Clock* previous = nbase::SetClock(&clock);
@@ -197,10 +196,10 @@ TEST_F(EnterGameTest, PeriodicWorkFollowsTheClock) {
   };
 
   EnterResting();
-  step(30);
+  step(1);  // no installed game: nothing to ask for
   EXPECT_EQ(probes(), 0);
-  step(1);  // 31 min, but no installed game: nothing to ask for
-  EXPECT_EQ(probes(), 0);
+  // The first probe comes at the next tick, though the clock started only
+  // a minute ago, as a machine's tick count does after its boot.
   context().localGameVersion.Set("1_0_1");
   ProcessCurrent();
   EXPECT_EQ(probes(), 1);
@@ -209,7 +208,7 @@ TEST_F(EnterGameTest, PeriodicWorkFollowsTheClock) {
   step(1);
   EXPECT_EQ(probes(), 2);
   EXPECT_TRUE(window_.SentOf(LM_REFRESH_CONTENT).empty());
-  step(8 * 60 - 62);
+  step(8 * 60 - 32);
   EXPECT_EQ(window_.SentOf(LM_REFRESH_CONTENT).size(), 1u);
   EXPECT_EQ(*checks, 0);
   step(4 * 60);
@@ -218,29 +217,12 @@ TEST_F(EnterGameTest, PeriodicWorkFollowsTheClock) {
   nbase::SetClock(previous);
 }
 
-// The system clock an hour ahead: the probe waits 31 min from the clock's
-// origin, which on a machine booted minutes ago has not passed yet.
-class HourAheadClock final : public nbase::Clock {
- public:
-  nbase::TimeTicks Now() const override { return nbase::SystemClock::Instance().Now() + kAhead; }
-  std::optional<std::chrono::steady_clock::time_point> SteadyTimeOf(
-      nbase::TimeTicks due) const override {
-    return nbase::SystemClock::Instance().SteadyTimeOf(due + (nbase::TimeDelta() - kAhead));
-  }
-
- private:
-  static constexpr nbase::TimeDelta kAhead = nbase::TimeDelta::FromMinutes(60);
-};
-
 // The probe's servers: the gate, the content servers of the game and the
 // pre-download servers of the next version under their own folder.
 class ProbeTest : public EnterGameTest {
  protected:
   void SetUp() override {
     EnterGameTest::SetUp();
-    // The loops keep the clock they were made with; the state's periods
-    // read the current one.
-    previousClock_ = nbase::SetClock(&clock_);
     context().localGameVersion.Set("1_0_1");
     context().remoteGameVersion.Set("1_0_1");
     context().patchOption = 2;
@@ -300,13 +282,6 @@ class ProbeTest : public EnterGameTest {
   const FileSet kInstalled = {{"a.pak", "aaaa"}, {"b.pak", "bbbb"}};
   const FileSet kNext = {
       {"a.pak", "aaaa"}, {"b.pak", std::string(100, 'B')}, {"c.pak", std::string(40, 'C')}};
-  void TearDown() override {
-    EnterGameTest::TearDown();
-    nbase::SetClock(previousClock_);
-  }
-
-  HourAheadClock clock_;
-  nbase::Clock* previousClock_ = nullptr;
   FakeUpdateServers servers_{ServerKind::Http};
 };
 
