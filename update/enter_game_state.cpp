@@ -45,11 +45,11 @@ constexpr const char kLocalGameKey[] = "_local_game_version_";
 // chains, the other two restart at each Enter.
 uint32_t g_lastRefreshTick = 0;
 uint32_t g_lastLauncherCheckTick = 0;
-// None until the first probe after an Enter, which is due at once: the tick
-// count starts at the machine's boot, so a stored 0 would hold the first
-// probe back on a machine that started less than a period ago.
+// None when a probe is due at once: after an Enter, or when a failed
+// pre-download asks for one soon. The tick count starts at the machine's
+// boot, so a stored 0 would hold the first probe back on a machine that
+// started less than a period ago.
 std::optional<uint32_t> g_lastProbeTick;
-bool g_probeSoon = false;
 
 bool InPeriodRange(int32_t minutes) { return minutes >= 1 && minutes <= 99; }
 
@@ -97,12 +97,11 @@ void ResetEnterGameTicksForTesting() {
   g_lastRefreshTick = 0;
   g_lastLauncherCheckTick = 0;
   g_lastProbeTick.reset();
-  g_probeSoon = false;
 }
 
 void ProbePreDownloadSoon() {
   nbase::AssertOnThread(kWorkerThread);
-  g_probeSoon = true;
+  g_lastProbeTick.reset();
 }
 
 EnterGameState::EnterGameState() : State(StateMode::GameFiles) {}
@@ -193,12 +192,11 @@ void EnterGameState::Process() {
     context.StartLauncherCheck();
     return;
   }
-  if (!g_probeSoon && g_lastProbeTick && TicksSince(*g_lastProbeTick, now) < probePeriod) return;
+  if (g_lastProbeTick && TicksSince(*g_lastProbeTick, now) < probePeriod) return;
   // Without an installed game there is nothing to pre-download for; the
   // test repeats at the next tick.
   if (context.localGameVersion.Get().empty()) return;
   g_lastProbeTick = now;
-  g_probeSoon = false;
   RunProbe();
 }
 
