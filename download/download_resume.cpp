@@ -27,7 +27,6 @@ DownloadManager::TaskPtr DownloadManager::MakeTask(
   task->retry = retry;
   task->hostIndex = hostIndex;
   task->userData = userData;
-  task->lastFlushTick = tickCount();
   task->chunkIndex = chunk.index;
   task->begin = chunk.begin;
   task->end = chunk.end;
