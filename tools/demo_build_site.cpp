@@ -7,27 +7,17 @@
 #include <vector>
 
 #include "core/files/file_read.h"
-#include "core/files/file_write.h"
 #include "core/text/json_text.h"
 #include "core/versions/version_file_names.h"
+#include "tools/demo_build_files.h"
 #include "tools/demo_build_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Fail(std::string& error, std::string text) {
-  error = std::move(text);
-  return false;
-}
-
-bool Write(const fs::path& path, const std::string& text, std::string& error) {
-  std::error_code code;
-  fs::create_directories(path.parent_path(), code);
-  if (code || !WriteTextFile(path.string(), text))
-    return Fail(error, "cannot write " + path.string());
-  return true;
-}
+using demobuild::Fail;
+using demobuild::WriteWithFolders;
 
 // Replaces whatever lies at link with a symbolic link to target.
 bool Relink(const fs::path& link, const fs::path& target, std::string& error) {
@@ -195,9 +185,9 @@ bool WriteDemoSite(const std::string& rootText, const DemoSiteOptions& options,
     if (!ReadTextFile((root / "build" / version / kGameMapName).string(), gameMap)) {
       return Fail(error, "no build of " + version + " in " + (root / "build").string());
     }
-    if (!Write(folder / "gate_urls.json", GateReply(base, gameMap, hasNext), error) ||
-        !Write(folder / "pre_download.json", PreDownloadReply(base, hasNext), error) ||
-        !Write(folder / "activity/index.html",
+    if (!WriteWithFolders(folder / "gate_urls.json", GateReply(base, gameMap, hasNext), error) ||
+        !WriteWithFolders(folder / "pre_download.json", PreDownloadReply(base, hasNext), error) ||
+        !WriteWithFolders(folder / "activity/index.html",
                "<!DOCTYPE html><title>Activity</title><p>Demo build " + version + "</p>\n",
                error) ||
         !Relink(folder / "cdn", fs::path("../../build") / version, error)) {
@@ -212,8 +202,8 @@ bool WriteDemoSite(const std::string& rootText, const DemoSiteOptions& options,
     fs::create_directories(root / folder, code);
     if (code) return Fail(error, "cannot make " + (root / folder).string());
   }
-  if (!Write(root / "nginx/nginx.conf", NginxConfig(root, options), error) ||
-      !Write(root / "nginx/port", std::to_string(options.port) + "\n", error)) {
+  if (!WriteWithFolders(root / "nginx/nginx.conf", NginxConfig(root, options), error) ||
+      !WriteWithFolders(root / "nginx/port", std::to_string(options.port) + "\n", error)) {
     return false;
   }
   if (fs::is_symlink(root / "site/served", code)) return true;

@@ -24,6 +24,7 @@
 #include "core/skin/zip_archive.h"
 #include "core/text/json_text.h"
 #include "core/versions/version_file_names.h"
+#include "tools/demo_build_files.h"
 #include "tools/patch_maker.h"
 
 namespace {
@@ -105,19 +106,11 @@ FileSpecs GameFiles(size_t step, const std::string& version, const std::string& 
   return files;
 }
 
-bool Fail(std::string& error, std::string text) {
-  error = std::move(text);
-  return false;
-}
+using demobuild::Fail;
 
 bool WriteBelow(const fs::path& folder, const std::string& name, const std::string& content,
                 std::string& error) {
-  const fs::path path = folder / name;
-  std::error_code code;
-  fs::create_directories(path.parent_path(), code);
-  if (code || !WriteTextFile(path.string(), content))
-    return Fail(error, "cannot write " + path.string());
-  return true;
+  return demobuild::WriteWithFolders(folder / name, content, error);
 }
 
 bool WriteNoise(const fs::path& path, uint64_t size, uint32_t seed, Written& written,
