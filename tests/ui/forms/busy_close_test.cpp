@@ -16,14 +16,6 @@ namespace {
 
 constexpr char kMsgBox[] = "MsgBox";
 
-bool CloseFrame(ui::ProbeClient& probe) {
-  Json::Value request;
-  request["op"] = "close";
-  request["window"] = "Launcher";
-  const auto reply = probe.Ask(request);
-  return reply && (*reply)["ok"].asBool();
-}
-
 TEST(BusyClose, AGameCheckInProgressAsksBeforeTheLauncherEnds) {
   REQUIRE_XVFB();
   LauncherOnScreen screen("busy_close");
@@ -44,7 +36,7 @@ TEST(BusyClose, AGameCheckInProgressAsksBeforeTheLauncherEnds) {
   screen.table().SendMessage(window, LM_SHOW_WINDOW, 1, 0);
   std::this_thread::sleep_for(1s);
 
-  ASSERT_TRUE(CloseFrame(screen.probe()));
+  ASSERT_TRUE(Closes(screen.probe(), "Launcher"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return HasKitWindow(screen.probe(), kMsgBox); }, 10s));
   const auto content = screen.probe().FindControl(kMsgBox, "content");
   ASSERT_TRUE(content.has_value());
@@ -66,7 +58,7 @@ TEST(BusyClose, AGameCheckInProgressAsksBeforeTheLauncherEnds) {
   // "Yes" ends it, the download record written on the way out.
   const fs::path record = screen.folder() / "save/Log.json";
   fs::remove(record);
-  ASSERT_TRUE(CloseFrame(screen.probe()));
+  ASSERT_TRUE(Closes(screen.probe(), "Launcher"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return HasKitWindow(screen.probe(), kMsgBox); }, 10s));
   ASSERT_TRUE(screen.probe().Click(kMsgBox, "btn_yes"));
   EXPECT_EQ(screen.launcher().WaitForExit(30s), std::optional<int>(0));

@@ -16,25 +16,6 @@ namespace {
 
 constexpr char kOptionsBox[] = "OptionsBox";
 
-bool Closes(ui::ProbeClient& probe, const std::string& windowClass) {
-  Json::Value request;
-  request["op"] = "close";
-  request["window"] = windowClass;
-  const auto reply = probe.Ask(request);
-  return reply && (*reply)["ok"].asBool();
-}
-
-std::optional<Json::Value> WindowEntry(ui::ProbeClient& probe, const std::string& windowClass) {
-  Json::Value request;
-  request["op"] = "windows";
-  const auto reply = probe.Ask(request);
-  if (!reply) return std::nullopt;
-  for (const Json::Value& window : (*reply)["windows"]) {
-    if (window["class"].asString() == windowClass) return window;
-  }
-  return std::nullopt;
-}
-
 // The option of the box with that text id.
 std::optional<Json::Value> OptionOf(ui::ProbeClient& probe, const std::string& textId) {
   const auto controls = probe.ListControls(kOptionsBox);

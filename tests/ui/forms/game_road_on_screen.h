@@ -56,14 +56,7 @@ inline MainLook LookOf(ui::ProbeClient& probe) {
 }
 
 inline bool HasKitWindow(ui::ProbeClient& probe, const std::string& windowClass) {
-  Json::Value request;
-  request["op"] = "windows";
-  const auto reply = probe.Ask(request);
-  if (!reply) return false;
-  for (const Json::Value& window : (*reply)["windows"]) {
-    if (window["class"].asString() == windowClass) return true;
-  }
-  return false;
+  return WindowEntry(probe, windowClass).has_value();
 }
 
 // Answers the open folder chooser with a folder, once it is open.

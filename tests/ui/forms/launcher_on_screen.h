@@ -29,6 +29,28 @@ namespace fs = std::filesystem;
 
 inline const std::string kToolsDir = TOOLS_DIR;
 
+// The probe's entry of the first kit window of a class.
+inline std::optional<Json::Value> WindowEntry(ui::ProbeClient& probe,
+                                              const std::string& windowClass) {
+  Json::Value request;
+  request["op"] = "windows";
+  const auto reply = probe.Ask(request);
+  if (!reply) return std::nullopt;
+  for (const Json::Value& window : (*reply)["windows"]) {
+    if (window["class"].asString() == windowClass) return window;
+  }
+  return std::nullopt;
+}
+
+// Whether the probe's close of that kit window's frame was taken.
+inline bool Closes(ui::ProbeClient& probe, const std::string& windowClass) {
+  Json::Value request;
+  request["op"] = "close";
+  request["window"] = windowClass;
+  const auto reply = probe.Ask(request);
+  return reply && (*reply)["ok"].asBool();
+}
+
 class LauncherOnScreen {
  public:
   explicit LauncherOnScreen(const std::string& name)
@@ -85,16 +107,7 @@ class LauncherOnScreen {
   }
 
   // The probe's entry of the main window, once it is a kit window.
-  std::optional<Json::Value> MainWindowEntry() {
-    Json::Value request;
-    request["op"] = "windows";
-    const auto reply = probe_.Ask(request);
-    if (!reply) return std::nullopt;
-    for (const Json::Value& window : (*reply)["windows"]) {
-      if (window["class"].asString() == "Launcher") return window;
-    }
-    return std::nullopt;
-  }
+  std::optional<Json::Value> MainWindowEntry() { return WindowEntry(probe_, "Launcher"); }
 
   testsupport::ChildProcess& launcher() { return *launcher_; }
   ui::ProbeClient& probe() { return probe_; }

@@ -125,18 +125,9 @@ class PreDlcOnScreen {
     if (!testsupport::WaitUntil([&] { return HasWindow("PreDlcForm"); }, 10s)) return false;
     return screen_.probe().Click("PreDlcForm", "btn_confirm");
   }
-  // The probe's entry of the first kit window of a class.
-  std::optional<Json::Value> WindowEntry(const std::string& windowClass) {
-    Json::Value request;
-    request["op"] = "windows";
-    const auto reply = screen_.probe().Ask(request);
-    if (!reply) return std::nullopt;
-    for (const Json::Value& window : (*reply)["windows"]) {
-      if (window["class"].asString() == windowClass) return window;
-    }
-    return std::nullopt;
+  bool HasWindow(const std::string& windowClass) {
+    return WindowEntry(screen_.probe(), windowClass).has_value();
   }
-  bool HasWindow(const std::string& windowClass) { return WindowEntry(windowClass).has_value(); }
   // Every fetched file of the finished pre-download is named by its md5,
   // and its map is the next version's; the count of fetched files.
   size_t CheckFinishedFiles() {

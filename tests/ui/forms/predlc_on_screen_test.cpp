@@ -89,7 +89,7 @@ TEST(PreDlcOnScreen, TheOfferIsConfirmedPausedWatchedAndFinishedWithTheGameTold)
   ASSERT_TRUE(run.PointAt("box_hint"));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return run.HasWindow(kPopup); }, 10s));
   {
-    const auto popup = run.WindowEntry(kPopup);
+    const auto popup = WindowEntry(run.screen().probe(), kPopup);
     const auto main = run.screen().MainWindowEntry();
     const auto tabs = run.screen().probe().FindControl("Launcher", "tab_predlc");
     ASSERT_TRUE(popup && main && tabs);

@@ -136,14 +136,7 @@ class SettingsScreen {
   }
 
   std::optional<Json::Value> Window(const std::string& windowClass) {
-    Json::Value request;
-    request["op"] = "windows";
-    const auto reply = probe().Ask(request);
-    if (!reply) return std::nullopt;
-    for (const Json::Value& window : (*reply)["windows"]) {
-      if (window["class"].asString() == windowClass) return window;
-    }
-    return std::nullopt;
+    return WindowEntry(probe(), windowClass);
   }
   std::map<std::string, Json::Value> Controls(const std::string& windowClass) {
     std::map<std::string, Json::Value> controls;
@@ -200,13 +193,6 @@ class SettingsScreen {
           return reply && (*reply)["ok"].asBool();
         },
         10s);
-  }
-  bool Close(const std::string& windowClass) {
-    Json::Value request;
-    request["op"] = "close";
-    request["window"] = windowClass;
-    const auto reply = probe().Ask(request);
-    return reply && (*reply)["ok"].asBool();
   }
 
  private:
