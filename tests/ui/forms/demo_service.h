@@ -3,6 +3,9 @@
 // launcher folder's settings that point at it.
 #pragma once
 
+#include <json/reader.h>
+#include <json/value.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,40 @@ inline std::string ReadAll(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+inline Json::Value ReadJson(const fs::path& path) {
+  Json::Value root;
+  std::ifstream in(path, std::ios::binary);
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  Json::parseFromStream(builder, in, &root, &errors);
+  return root;
+}
+
+// Copies a served version's game files and map into game, as an
+// installation leaves them; runnable also makes QUIL.exe 0755, for a road
+// that starts the game.
+inline bool InstallServedGame(const fs::path& served, const fs::path& game, bool runnable = false) {
+  const Json::Value map = ReadJson(served / "version_map.txt");
+  if (!map.isObject()) return false;
+  std::error_code error;
+  for (const std::string& name : map.getMemberNames()) {
+    if (name == "version") continue;
+    fs::create_directories((game / name).parent_path(), error);
+    if (!fs::copy_file(served / name, game / name, fs::copy_options::overwrite_existing, error)) {
+      return false;
+    }
+  }
+  if (runnable) {
+    fs::permissions(game / "QUIL.exe",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    error);
+    if (error) return false;
+  }
+  return fs::copy_file(served / "version_map.txt", game / "version_map.txt",
+                       fs::copy_options::overwrite_existing, error);
 }
 
 // The served versions, oldest first; the first is served at the start.

@@ -93,24 +93,6 @@ inline void KeepTheGameFromStarting(const fs::path& launcher) {
   std::ofstream(file) << text;
 }
 
-// Installs a served version into a game folder the way a finished install
-// leaves it.
-inline void CopyServedGame(const fs::path& served, const fs::path& game) {
-  VersionMap map;
-  std::string errors;
-  LoadVersionMapFile((served / "version_map.txt").string(), map, errors);
-  for (const auto& [name, entry] : map) {
-    if (name == "version") continue;
-    fs::create_directories((game / name).parent_path());
-    fs::copy_file(served / name, game / name, fs::copy_options::overwrite_existing);
-  }
-  fs::permissions(game / "QUIL.exe", fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
-  fs::copy_file(served / "version_map.txt", game / "version_map.txt",
-                fs::copy_options::overwrite_existing);
-}
-
 // Whether a telemetry log holds a launcher detail with this action id
 // (the bodies are logged with their quotes escaped).
 inline bool HasLauncherDetail(const std::string& log, const std::string& actionId) {

@@ -249,7 +249,7 @@ TEST(GameRoadOnScreen, ANewVersionUpdatesByItselfOnlyWithAutoUpdateOn) {
   demo.WriteSettings(screen.folder());
   KeepTheGameFromStarting(screen.folder());
   const fs::path game = screen.folder().parent_path() / "game";
-  CopyServedGame(demo.VersionFolder(kDemoVersions[0]), game);
+  ASSERT_TRUE(InstallServedGame(demo.VersionFolder(kDemoVersions[0]), game, true));
   WriteEnvConfig(screen.folder(), game, false);
   ASSERT_TRUE(demo.Serve(kDemoVersions[1]));
 

@@ -5,7 +5,6 @@
 // and what the game hears.
 #pragma once
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <fstream>
@@ -22,36 +21,10 @@
 
 namespace formstest {
 
-inline Json::Value ReadJson(const fs::path& path) {
-  Json::Value root;
-  std::ifstream in(path, std::ios::binary);
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  Json::parseFromStream(builder, in, &root, &errors);
-  return root;
-}
-
 inline std::string Md5Of(const fs::path& path) {
   std::string md5;
   int64_t size = 0;
   return FileMd5Hex(path.string(), md5, size) ? md5 : std::string();
-}
-
-// Copies a served version's game files and map into game, as an
-// installation leaves them.
-inline bool InstallServedGame(const fs::path& served, const fs::path& game) {
-  const Json::Value map = ReadJson(served / "version_map.txt");
-  if (!map.isObject()) return false;
-  std::error_code error;
-  for (const std::string& name : map.getMemberNames()) {
-    if (name == "version") continue;
-    fs::create_directories((game / name).parent_path(), error);
-    if (!fs::copy_file(served / name, game / name, fs::copy_options::overwrite_existing, error)) {
-      return false;
-    }
-  }
-  return fs::copy_file(served / "version_map.txt", game / "version_map.txt",
-                       fs::copy_options::overwrite_existing, error);
 }
 
 class PreDlcOnScreen {
