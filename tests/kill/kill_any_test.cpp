@@ -210,9 +210,12 @@ class KillAnyTest : public ::testing::Test {
     }
     return open;
   }
-  bool HasOpen(const std::string& part) const {
+  // Whether an open path holds one of the parts; /proc is read once.
+  bool HasOpen(const std::vector<std::string>& parts) const {
     for (const std::string& path : OpenFiles()) {
-      if (path.find(part) != std::string::npos) return true;
+      for (const std::string& part : parts) {
+        if (path.find(part) != std::string::npos) return true;
+      }
     }
     return false;
   }
@@ -261,13 +264,13 @@ class KillAnyTest : public ::testing::Test {
       case Phase::Start:
         return true;
       case Phase::LauncherFiles:
-        return HasOpen("/launcher/update/cef") || HasOpen("/launcher/update/launcher_data") ||
-               HasOpen("/launcher/update/LomaN") || HasOpen("/launcher/update/launcher.exe");
+        return HasOpen({"/launcher/update/cef", "/launcher/update/launcher_data",
+                        "/launcher/update/LomaN", "/launcher/update/launcher.exe"});
       case Phase::GameFiles:
-        return HasOpen("/launcher/update/QUIL");
+        return HasOpen({"/launcher/update/QUIL"});
       case Phase::Patching:
         // The old file is read only by the patcher.
-        return HasOpen("/game/QUIL_Data/big.pak");
+        return HasOpen({"/game/QUIL_Data/big.pak"});
       case Phase::Placing:
         return GamePlacedSince(began);
       case Phase::Commit:
@@ -549,12 +552,14 @@ TEST_F(KillAnyTest, KilledAtAnyMomentTheUpdateEndsCompleteWithinItsBytes) {
     const Phase phase = kPhases[phases(random)];
     // A kill aimed before the commit needs a version still to fetch: one
     // whose hand-over alone is left is let through it first.
+    bool complete = UpdateComplete();
     if (phase != Phase::Commit && phase != Phase::HandOver && GameCommitted() &&
-        LauncherCommitted() && !UpdateComplete()) {
+        LauncherCommitted() && !complete) {
       RunToTheEnd();
       ++handOverRuns;
+      complete = UpdateComplete();
     }
-    if (UpdateComplete()) ServeNext();
+    if (complete) ServeNext();
     const bool soon = phase == Phase::Commit || phase == Phase::HandOver;
     const auto delay = std::chrono::microseconds(soon ? soonUs(random) : laterUs(random));
     const std::string seen = RunAndKill(phase, delay);
