@@ -36,6 +36,7 @@
 #include "core/files/md5.h"
 #include "core/files/work_files.h"
 #include "core/scratch_folder.h"
+#include "core/versions/version_map_io.h"
 #include "download/resume_cfg.h"
 #include "kill/kill_build.h"
 #include "kill/static_service.h"
@@ -220,17 +221,7 @@ class KillAnyTest : public ::testing::Test {
     return false;
   }
 
-  std::string MapVersion(const fs::path& map) const {
-    const std::string text = ReadText(map);
-    const size_t at = text.find("\"version\"");
-    if (at == std::string::npos) return {};
-    const size_t open = text.find("\"md5\"", at);
-    const size_t first = text.find('"', text.find(':', open) + 1);
-    const size_t last = text.find('"', first + 1);
-    return first == std::string::npos || last == std::string::npos
-               ? std::string()
-               : text.substr(first + 1, last - first - 1);
-  }
+  std::string MapVersion(const fs::path& map) const { return ReadVersionField(map.string(), ""); }
   bool GameCommitted() const { return MapVersion(game() / "version_map.txt") == served().game; }
   bool LauncherCommitted() const {
     return MapVersion(launcher() / "launcher_version_map.txt") == served().launcher;
