@@ -1,18 +1,17 @@
 #include "kill/kill_build.h"
 
-#include <json/value.h>
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 
-#include "core/files/md5.h"
-#include "core/text/json_text.h"
 #include "tools/patch_maker.h"
+#include "update/version_map_text.h"
 
 namespace killtest {
 namespace {
+
+using updtest::VersionMapText;
 
 constexpr size_t kKiB = 1024;
 constexpr size_t kBlock = 64 * kKiB;
@@ -119,21 +118,12 @@ BuildVersion MakeVersion(int number, const KillBuildSizes& sizes, const std::str
   return version;
 }
 
-std::string MapText(const std::string& version, const FileSet& files) {
-  Json::Value root(Json::objectValue);
-  root["version"]["md5"] = version;
-  for (const auto& [name, content] : files) {
-    root[name]["md5"] = Md5Hex(content.data(), content.size());
-    root[name]["size"] = static_cast<Json::Int>(content.size());
-  }
-  return JsonToStyledText(root);
-}
-
 size_t UpdateBytes(const BuildVersion& from, const BuildVersion& to) {
   const FileSet& patches = to.gamePatches;
-  size_t bytes = MapText(to.game, to.gameFiles).size() +
-                 MapText(to.launcher, to.launcherFiles).size() +
-                 MapText(from.game, patches).size() + MapText(from.launcher, {}).size();
+  size_t bytes = VersionMapText(to.game, to.gameFiles).size() +
+                 VersionMapText(to.launcher, to.launcherFiles).size() +
+                 VersionMapText(from.game, patches).size() +
+                 VersionMapText(from.launcher, {}).size();
   for (const auto& [name, content] : to.gameFiles) {
     if (from.gameFiles.at(name) == content) continue;
     const auto patch = patches.find(name);
@@ -149,26 +139,26 @@ void WriteServedTree(const BuildVersion& from, const BuildVersion& to, const fs:
   const fs::path cdn = folder / "cdn";
   for (const auto& [name, content] : to.gameFiles) WriteBelow(cdn, name, content);
   for (const auto& [name, content] : to.launcherFiles) WriteBelow(cdn, name, content);
-  WriteBelow(cdn, "version_map.txt", MapText(to.game, to.gameFiles));
-  WriteBelow(cdn, "launcher_version_map.txt", MapText(to.launcher, to.launcherFiles));
+  WriteBelow(cdn, "version_map.txt", VersionMapText(to.game, to.gameFiles));
+  WriteBelow(cdn, "launcher_version_map.txt", VersionMapText(to.launcher, to.launcherFiles));
   const FileSet& patches = to.gamePatches;
   const std::string gamePatches = "patchs/" + from.game + "/";
-  WriteBelow(cdn, gamePatches + "patch_list.txt", MapText(from.game, patches));
+  WriteBelow(cdn, gamePatches + "patch_list.txt", VersionMapText(from.game, patches));
   for (const auto& [name, patch] : patches) WriteBelow(cdn, gamePatches + name + ".patch", patch);
   // The launcher's files come whole.
   WriteBelow(cdn, "patchs/" + Underscored(from.launcher) + "/patch_list.txt",
-             MapText(from.launcher, {}));
+             VersionMapText(from.launcher, {}));
 }
 
 void InstallVersion(const BuildVersion& version, const fs::path& launcher, const fs::path& game) {
   for (const auto& [name, content] : version.launcherFiles) WriteBelow(launcher, name, content);
   WriteBelow(launcher, "launcher_version_map.txt",
-             MapText(version.launcher, version.launcherFiles));
+             VersionMapText(version.launcher, version.launcherFiles));
   for (const auto& [name, content] : version.gameFiles) WriteBelow(game, name, content);
   for (const auto& [name, diskName] : RenamedGameFiles()) {
     WriteBelow(game, diskName, version.gameFiles.at(name));
   }
-  WriteBelow(game, "version_map.txt", MapText(version.game, version.gameFiles));
+  WriteBelow(game, "version_map.txt", VersionMapText(version.game, version.gameFiles));
   fs::permissions(launcher / "launcher.exe", fs::perms::owner_all, fs::perm_options::add);
 }
 

@@ -41,9 +41,6 @@ const std::map<std::string, std::string>& RenamedGameFiles();
 BuildVersion MakeVersion(int number, const KillBuildSizes& sizes, const std::string& program,
                          const BuildVersion* from = nullptr);
 
-// A version map's root form.
-std::string MapText(const std::string& version, const FileSet& files);
-
 // The bytes an update from the version before fetches when nothing goes
 // wrong: the changed files (whole or as patches), both maps and patch lists.
 size_t UpdateBytes(const BuildVersion& from, const BuildVersion& to);

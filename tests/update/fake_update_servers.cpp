@@ -7,16 +7,6 @@
 
 namespace updtest {
 
-std::string VersionMapText(const std::string& version, const FileSet& files) {
-  Json::Value root(Json::objectValue);
-  root["version"]["md5"] = version;
-  for (const auto& [name, content] : files) {
-    root[name]["md5"] = dltest::Md5Of(content);
-    root[name]["size"] = static_cast<Json::Int>(content.size());
-  }
-  return JsonToStyledText(root);
-}
-
 FileSet GameBuild(uint32_t seed, size_t bigSize) {
   FileSet files = {
       {"QUIL.exe", dltest::MakeContent(20000, seed)},

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "download/fake_content_server.h"
+#include "update/version_map_text.h"
 
 namespace updtest {
 
 using FileSet = std::map<std::string, std::string>;
-
-// A version map's root form: {"version": {"md5": version}, name: {md5, size}}.
-std::string VersionMapText(const std::string& version, const FileSet& files);
 
 // A small generated game: "QUIL.exe", files in "QUIL_Data" (one nested) and
 // a text file; bigSize adds "QUIL_Data/big.pak" of that many bytes.
