@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/files/md5.h"
 #include "support/demo_nginx.h"
 #include "ui/forms/launcher_on_screen.h"
 
@@ -33,6 +34,13 @@ inline Json::Value ReadJson(const fs::path& path) {
   std::string errors;
   Json::parseFromStream(builder, in, &root, &errors);
   return root;
+}
+
+// A file's md5, empty when it cannot be read.
+inline std::string Md5Of(const fs::path& path) {
+  std::string md5;
+  int64_t size = 0;
+  return FileMd5Hex(path.string(), md5, size) ? md5 : std::string();
 }
 
 // Copies a served version's game files and map into game, as an

@@ -13,19 +13,12 @@
 #include <vector>
 
 #include "core/context/window_messages.h"
-#include "core/files/md5.h"
 #include "e2e/fake_game_record.h"
 #include "ui/forms/demo_service.h"
 #include "ui/forms/launcher_on_screen.h"
 #include "update/pre_download_state.h"
 
 namespace formstest {
-
-inline std::string Md5Of(const fs::path& path) {
-  std::string md5;
-  int64_t size = 0;
-  return FileMd5Hex(path.string(), md5, size) ? md5 : std::string();
-}
 
 class PreDlcOnScreen {
  public:

@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "core/context/window_messages.h"
-#include "core/files/md5.h"
 #include "core/text/json_text.h"
 #include "core/versions/version_text.h"
 #include "e2e/fake_game_record.h"
@@ -51,12 +50,6 @@ std::map<std::string, std::string> ServedGameFiles(const DemoService& demo) {
     if (name != "version") files[name] = map[name]["md5"].asString();
   }
   return files;
-}
-
-std::string FileMd5(const fs::path& path) {
-  std::string md5;
-  int64_t size = 0;
-  return FileMd5Hex(path.string(), md5, size) ? md5 : std::string();
 }
 
 // Keeps the bodies of the telemetry posts.
@@ -449,7 +442,7 @@ TEST(SettingsOnScreen, TheGameFilesPageFindsRepairsAndWaitsForTheGame) {
       },
       60s))
       << s.demo().Log();
-  for (const auto& [name, md5] : files) EXPECT_EQ(FileMd5(game / name), md5) << name;
+  for (const auto& [name, md5] : files) EXPECT_EQ(Md5Of(game / name), md5) << name;
   EXPECT_TRUE(fs::exists(game / "version_map.txt"));
   ASSERT_TRUE(s.probe().Click(kSettings, "btn_cancel"));
   ASSERT_TRUE(s.SettingsGone());
