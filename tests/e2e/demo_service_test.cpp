@@ -23,30 +23,21 @@
 #include "core/text/json_text.h"
 #include "support/child_process.h"
 #include "support/demo_nginx.h"
+#include "support/file_text.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::ReadAll;
 using testsupport::WaitUntil;
+using testsupport::WriteAll;
 namespace fs = std::filesystem;
 
 using testsupport::DemoNginx;
 constexpr char kFirst[] = "10077_0_1";
 constexpr char kSecond[] = "10077_0_2";
 constexpr char kThird[] = "10077_0_3";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 Json::Value Parsed(const std::string& text) {
   Json::Value root;

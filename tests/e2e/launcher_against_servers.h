@@ -30,6 +30,7 @@
 #include "platform/window_table/user_window_table.h"
 #include "platform/window_table/window_queries.h"
 #include "support/child_process.h"
+#include "support/file_text.h"
 #include "support/temp_runtime_folder.h"
 #include "update/fake_update_servers.h"
 
@@ -39,18 +40,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using updtest::FileSet;
 
-inline std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteAll(const fs::path& path, const std::string& text) {
-  std::error_code ignored;
-  fs::create_directories(path.parent_path(), ignored);
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 // How a game check ended.
 struct CheckEnd {

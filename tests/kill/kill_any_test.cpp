@@ -43,6 +43,7 @@
 #include "platform/window_table/user_window_table.h"
 #include "platform/window_table/window_queries.h"
 #include "support/child_process.h"
+#include "support/file_text.h"
 #include "ui/gtk/xvfb_session.h"
 
 namespace killtest {
@@ -50,6 +51,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testsupport::ReadAll;
 
 // How long a run is watched for the phase a kill aims at before it is
 // killed at the moment it has reached; a sanitizer build on a loaded
@@ -59,13 +61,6 @@ constexpr std::chrono::seconds kPhaseWait{60};
 size_t EnvNumber(const char* name, size_t fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string Md5OfFile(const fs::path& path) {
@@ -127,7 +122,7 @@ class KillAnyTest : public ::testing::Test {
     service_ = std::make_unique<StaticService>(fs::path(root_.path()) / "service", rate_);
     ASSERT_TRUE(service_->running()) << service_->Log();
 
-    program_ = ReadText(LAUNCHER_EXE);
+    program_ = ReadAll(LAUNCHER_EXE);
     versions_.push_back(MakeVersion(1, sizes_, program_));
     InstallVersion(versions_.back(), launcher(), game());
     ServeNext();
@@ -240,10 +235,10 @@ class KillAnyTest : public ::testing::Test {
   bool UpdateComplete() const {
     if (!GameCommitted() || !LauncherCommitted() || !Running().empty()) return false;
     for (const auto& [name, content] : served().gameFiles) {
-      if (ReadText(game() / name) != content) return false;
+      if (ReadAll(game() / name) != content) return false;
     }
     for (const auto& [name, content] : served().launcherFiles) {
-      if (ReadText(launcher() / name) != content) return false;
+      if (ReadAll(launcher() / name) != content) return false;
     }
     return !fs::exists(launcher() / "update/cef_update.txt") &&
            !fs::exists(launcher() / "update/font_update.txt");
@@ -393,7 +388,7 @@ class KillAnyTest : public ::testing::Test {
   // file says a range is still open (one that lags up to a second behind
   // the bytes costs a range of the last second, no more).
   static bool WholeInUpdateFolder(const fs::path& path, const std::string& content) {
-    if (ReadText(path) != content) return false;
+    if (ReadAll(path) != content) return false;
     std::vector<ChunkInfo> open;
     return !fs::exists(path.string() + ".cfg") ||
            LoadResumeCfg(path.string(), Md5Of(content), open) == ResumeCfgLoad::Finished;
@@ -412,7 +407,7 @@ class KillAnyTest : public ::testing::Test {
     for (const auto& [name, content] : version.gameFiles) {
       if (before.gameFiles.at(name) == content) continue;
       const auto patch = version.gamePatches.find(name);
-      if (ReadText(game() / name) == content) {
+      if (ReadAll(game() / name) == content) {
         note(name);
         if (patch != version.gamePatches.end())
           note("patchs/" + before.game + "/" + name + ".patch");
@@ -426,7 +421,7 @@ class KillAnyTest : public ::testing::Test {
     }
     for (const auto& [name, content] : version.launcherFiles) {
       if (before.launcherFiles.at(name) == content) continue;
-      if (ReadText(launcher() / name) == content ||
+      if (ReadAll(launcher() / name) == content ||
           WholeInUpdateFolder(launcher() / "update" / name, content)) {
         note(name);
       }

@@ -12,18 +12,14 @@
 
 #include "core/text/json_text.h"
 #include "support/demo_nginx.h"
+#include "support/file_text.h"
 
 namespace killtest {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::Accepts;
+using testsupport::ReadAll;
 
 // A port nothing listens on now; nginx takes it a moment later.
 int FreePort() {
@@ -39,17 +35,6 @@ int FreePort() {
   }
   close(fd);
   return port;
-}
-
-bool Answers(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  close(fd);
-  return ok;
 }
 
 std::string Config(const fs::path& root, int port, size_t rate) {
@@ -97,7 +82,7 @@ StaticService::StaticService(const fs::path& root, size_t rate) : root_(root) {
                                  (root_ / "nginx.conf").string(), "-e",
                                  (root_ / "error.log").string(), "-g", "daemon off;"},
         root_.string());
-    if (testsupport::WaitUntil([&] { return Answers(port) || !nginx_->Running(); }, 10s) &&
+    if (testsupport::WaitUntil([&] { return Accepts(port) || !nginx_->Running(); }, 10s) &&
         nginx_->Running()) {
       port_ = port;
     }
@@ -126,7 +111,7 @@ void StaticService::Serve(const fs::path& tree) {
   Json::Value reply(Json::objectValue);
   reply["DlcAddr"].append(Base() + "cdn/");
   reply["Others"] = JsonToCompactText(others);
-  reply["CDN"] = ReadText(tree / "cdn/version_map.txt");
+  reply["CDN"] = ReadAll(tree / "cdn/version_map.txt");
   const fs::path gate = root_ / "www/gate/get/urls";
   std::ofstream(root_ / "www/gate/get/.urls.next") << JsonToCompactText(reply);
   fs::rename(root_ / "www/gate/get/.urls.next", gate);
@@ -134,7 +119,7 @@ void StaticService::Serve(const fs::path& tree) {
 
 std::vector<ServedRequest> StaticService::Requests() const {
   std::vector<ServedRequest> requests;
-  std::istringstream lines(ReadText(root_ / "access.log"));
+  std::istringstream lines(ReadAll(root_ / "access.log"));
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     ServedRequest request;
@@ -156,7 +141,7 @@ size_t StaticService::BytesSent(const std::string& prefix) const {
 }
 
 std::string StaticService::Log() const {
-  return ReadText(root_ / "access.log") + ReadText(root_ / "error.log");
+  return ReadAll(root_ / "access.log") + ReadAll(root_ / "error.log");
 }
 
 }  // namespace killtest

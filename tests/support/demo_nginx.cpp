@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_text.h"
+
 namespace testsupport {
 
 namespace fs = std::filesystem;
@@ -18,12 +20,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Runs a tool to its end; its output goes to the test's own.
+int RunTool(const std::vector<std::string>& argv, const fs::path& folder) {
+  ChildProcess tool(argv, folder.string());
+  return tool.WaitForExit(300s).value_or(-1);
 }
+
+}  // namespace
 
 bool Accepts(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -36,14 +39,6 @@ bool Accepts(int port) {
   close(fd);
   return ok;
 }
-
-// Runs a tool to its end; its output goes to the test's own.
-int RunTool(const std::vector<std::string>& argv, const fs::path& folder) {
-  ChildProcess tool(argv, folder.string());
-  return tool.WaitForExit(300s).value_or(-1);
-}
-
-}  // namespace
 
 std::string NginxProgram() {
   const char* path = std::getenv("PATH");

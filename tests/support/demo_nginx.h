@@ -12,6 +12,9 @@
 
 namespace testsupport {
 
+// Whether something on 127.0.0.1 takes a connection at port.
+bool Accepts(int port);
+
 struct DemoNginxOptions {
   int dataMiB = 4;  // the game's data files together
   int rateKiB = 0;  // each content connection's speed limit; 0 for none
