@@ -59,8 +59,10 @@ inline bool HasKitWindow(ui::ProbeClient& probe, const std::string& windowClass)
   return WindowEntry(probe, windowClass).has_value();
 }
 
-// Answers the open folder chooser with a folder, once it is open.
-inline bool AnswerFolderChooser(ui::ProbeClient& probe, const std::string& folder) {
+// Answers the folder chooser with a folder, once it is open (it opens on
+// the display a moment after the click).
+inline bool AnswerFolderChooser(ui::ProbeClient& probe, const std::string& folder,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
   return testsupport::WaitUntil(
       [&] {
         Json::Value request;
@@ -69,7 +71,7 @@ inline bool AnswerFolderChooser(ui::ProbeClient& probe, const std::string& folde
         const auto reply = probe.Ask(request);
         return reply && (*reply)["ok"].asBool();
       },
-      std::chrono::seconds(20));
+      timeout);
 }
 
 // A launcher folder that is not on its first run: its settings file with

@@ -20,6 +20,7 @@
 #include "core/versions/version_text.h"
 #include "e2e/fake_game_record.h"
 #include "ui/forms/demo_service.h"
+#include "ui/forms/game_road_on_screen.h"
 #include "ui/forms/launcher_on_screen.h"
 
 namespace formstest {
@@ -174,18 +175,6 @@ class SettingsScreen {
     request["delta"] = delta;
     const auto reply = probe().Ask(request);
     return reply && (*reply)["ok"].asBool();
-  }
-  bool AnswerFolder(const std::string& path) {
-    Json::Value request;
-    request["op"] = "folder";
-    request["path"] = path;
-    // The chooser opens on the display a moment after the click.
-    return testsupport::WaitUntil(
-        [&] {
-          const auto reply = probe().Ask(request);
-          return reply && (*reply)["ok"].asBool();
-        },
-        10s);
   }
 
  private:
@@ -363,7 +352,7 @@ TEST(SettingsOnScreen, TheGameFilesPageFindsRepairsAndWaitsForTheGame) {
   ASSERT_TRUE(s.probe().Click(kSettings, "1"));
   const std::string before = s.EnvConfig();
   ASSERT_TRUE(s.probe().Click(kSettings, "btn_find_game"));
-  ASSERT_TRUE(s.AnswerFolder(noGame.string()));
+  ASSERT_TRUE(AnswerFolderChooser(s.probe(), noGame.string(), 10s));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return s.Window("MsgBox").has_value(); }, 10s));
   EXPECT_EQ((*s.Window("MsgBox"))["owner"].asString(), kSettings);
   EXPECT_EQ(s.Controls("MsgBox")["content"]["textId"].asString(), "STRING_ERROR_INVALID_GAME_PATH");
@@ -375,7 +364,7 @@ TEST(SettingsOnScreen, TheGameFilesPageFindsRepairsAndWaitsForTheGame) {
   EXPECT_NE(s.Text(kSettings, "text_game_path"), noGame.string());
 
   ASSERT_TRUE(s.probe().Click(kSettings, "btn_find_game"));
-  ASSERT_TRUE(s.AnswerFolder(game.string()));
+  ASSERT_TRUE(AnswerFolderChooser(s.probe(), game.string(), 10s));
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] { return s.Text(kSettings, "text_game_path") == game.string(); }, 10s));
   EXPECT_NE(s.EnvConfig().find("\"gamePath\" : \"" + game.string() + "\""), std::string::npos)
