@@ -75,10 +75,7 @@ class LauncherAgainstServers {
     outside_ = Outside();
     WriteSettings({servers_.Base("gate")}, {servers_.Base("cdn")});
     // No update of its own accord: every check is one the test asked for.
-    WriteAll(folder_ / "save/EnvConfig.json",
-             "{\"closeToHide\": false, \"autoUpdate\": false, "
-             "\"gamePath\": \"" +
-                 game_.string() + "\"}");
+    WriteEnvConfig(false);
     ServeOwnLauncher("1.0.1");
   }
   ~LauncherAgainstServers() {
