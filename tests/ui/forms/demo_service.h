@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/files/md5.h"
+#include "core/text/json_text.h"
 #include "support/demo_nginx.h"
 #include "ui/forms/launcher_on_screen.h"
 
@@ -97,14 +98,26 @@ class DemoService {
   bool Serve(const std::string& version) { return service_.Serve(version); }
   // A stopped service takes connections and answers nothing.
   void Stop(bool stop) { service_.Stop(stop); }
-  // The launcher folder's setting.json, every address at this service.
-  void WriteSettings(const fs::path& launcherFolder) const {
+  // The launcher folder's setting.json, every address at this service; a
+  // member of overrides takes the place of the one of its name, a null one
+  // leaves it out.
+  void WriteSettings(const fs::path& launcherFolder,
+                     const Json::Value& overrides = Json::Value()) const {
+    Json::Value settings(Json::objectValue);
+    settings["GateURLs"] = Base() + "gate/";
+    settings["DlcURLs"] = Base() + "cdn/";
+    settings["TrackURL"] = Base() + "track/json_track?token=t";
+    settings["AttributionURL"] = Base() + "v1/adjust";
+    settings["PublicIpURL"] = Base() + "ip";
+    for (const std::string& name : overrides.getMemberNames()) {
+      if (overrides[name].isNull()) {
+        settings.removeMember(name);
+      } else {
+        settings[name] = overrides[name];
+      }
+    }
     fs::create_directories(launcherFolder / "save");
-    std::ofstream(launcherFolder / "save/setting.json")
-        << "{\"GateURLs\": \"" << Base() << "gate/\", \"DlcURLs\": \"" << Base()
-        << "cdn/\", \"TrackURL\": \"" << Base() << "track/json_track?token=t\", "
-        << "\"AttributionURL\": \"" << Base() << "v1/adjust\", \"PublicIpURL\": \"" << Base()
-        << "ip\"}";
+    std::ofstream(launcherFolder / "save/setting.json") << JsonToStyledText(settings);
   }
   // Waits until the start-up checks have ended: nothing more is asked of
   // the gate for a while. The gate requests then, in settled.

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -84,15 +83,11 @@ inline void WriteEnvConfig(const fs::path& launcher, const fs::path& game, bool 
 }
 
 // The settings' switch that keeps a continue or an update from starting
-// the game at its end, added to the service's settings.
-inline void KeepTheGameFromStarting(const fs::path& launcher) {
-  const fs::path file = launcher / "save/setting.json";
-  std::ifstream in(file);
-  std::ostringstream read;
-  read << in.rdbuf();
-  std::string text = read.str();
-  if (!text.empty() && text[0] == '{') text.insert(1, "\"DisableAutoEnterGame\": true, ");
-  std::ofstream(file) << text;
+// the game at its end, as an override of the service's settings.
+inline Json::Value KeepTheGameFromStarting() {
+  Json::Value overrides;
+  overrides["DisableAutoEnterGame"] = true;
+  return overrides;
 }
 
 // Whether a telemetry log holds a launcher detail with this action id

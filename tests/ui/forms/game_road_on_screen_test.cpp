@@ -192,8 +192,7 @@ TEST(GameRoadOnScreen, AKilledDownloadContinuesByItselfAtTheNextStart) {
   LauncherOnScreen screen("game_road_killed");
   DemoService demo(screen.folder().parent_path() / "server", {.dataMiB = 24, .rateKiB = 512});
   ASSERT_GT(demo.port(), 0) << demo.error();
-  demo.WriteSettings(screen.folder());
-  KeepTheGameFromStarting(screen.folder());
+  demo.WriteSettings(screen.folder(), KeepTheGameFromStarting());
   const fs::path game = screen.folder().parent_path() / "game";
   WriteEnvConfig(screen.folder(), game, true);
   WindowHandle window = screen.Start();
@@ -246,8 +245,7 @@ TEST(GameRoadOnScreen, ANewVersionUpdatesByItselfOnlyWithAutoUpdateOn) {
   LauncherOnScreen screen("game_road_update");
   DemoService demo(screen.folder().parent_path() / "server", {.dataMiB = 8});
   ASSERT_GT(demo.port(), 0) << demo.error();
-  demo.WriteSettings(screen.folder());
-  KeepTheGameFromStarting(screen.folder());
+  demo.WriteSettings(screen.folder(), KeepTheGameFromStarting());
   const fs::path game = screen.folder().parent_path() / "game";
   ASSERT_TRUE(InstallServedGame(demo.VersionFolder(kDemoVersions[0]), game, true));
   WriteEnvConfig(screen.folder(), game, false);

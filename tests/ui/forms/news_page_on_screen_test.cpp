@@ -73,13 +73,10 @@ TEST(NewsPageOnScreen, ShownOnceLoadedAndItsNewWindowsGoToTheOpener) {
   ASSERT_GT(demo.port(), 0);
   NewsServer news;
   fs::create_directories(screen.folder() / "cef");
-  demo.WriteSettings(screen.folder());
-  {
-    // The same settings with the page's address as the override.
-    std::string settings = ReadAll(screen.folder() / "save/setting.json");
-    settings.insert(1, "\"ActivityURL\": \"" + news.Base() + "/news\", ");
-    std::ofstream(screen.folder() / "save/setting.json") << settings;
-  }
+  // The same settings with the page's address as the override.
+  Json::Value overrides;
+  overrides["ActivityURL"] = news.Base() + "/news";
+  demo.WriteSettings(screen.folder(), overrides);
   // A stand-in for the desktop's opener that notes what it was asked.
   const fs::path bin = screen.folder().parent_path() / "bin";
   const fs::path opened = screen.folder().parent_path() / "opened";

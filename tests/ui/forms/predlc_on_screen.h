@@ -30,11 +30,9 @@ class PreDlcOnScreen {
       : screen_(name), demo_(screen_.folder().parent_path() / "server", {4, rateKiB}) {
     // Every address at the service but the content servers': an
     // override of those would stand for the next version's servers too.
-    fs::create_directories(screen_.folder() / "save");
-    std::ofstream(screen_.folder() / "save/setting.json")
-        << "{\"GateURLs\": \"" << demo_.Base() << "gate/\", \"TrackURL\": \"" << demo_.Base()
-        << "track/json_track?token=t\", \"AttributionURL\": \"" << demo_.Base()
-        << "v1/adjust\", \"PublicIpURL\": \"" << demo_.Base() << "ip\"}";
+    Json::Value overrides;
+    overrides["DlcURLs"] = Json::Value();
+    demo_.WriteSettings(screen_.folder(), overrides);
     std::ofstream(screen_.folder() / "save/EnvConfig.json")
         << "{\"closeToHide\": false, \"gamePath\": \"" << game().string() << "\"}";
   }

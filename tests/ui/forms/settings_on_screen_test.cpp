@@ -102,12 +102,10 @@ class SettingsScreen {
   explicit SettingsScreen(const std::string& name)
       : screen_(name), demo_(screen_.folder().parent_path() / "server") {
     const fs::path root = screen_.folder().parent_path();
-    demo_.WriteSettings(screen_.folder());
     // The same addresses, but the telemetry to the sink.
-    std::string text = ReadAll(screen_.folder() / "save/setting.json");
-    const std::string track = demo_.Base() + "track/json_track?token=t";
-    text.replace(text.find(track), track.size(), sink_.Url());
-    std::ofstream(screen_.folder() / "save/setting.json") << text;
+    Json::Value overrides;
+    overrides["TrackURL"] = sink_.Url();
+    demo_.WriteSettings(screen_.folder(), overrides);
     fs::create_directories(root / "bin");
     std::ofstream(root / "bin/xdg-open")
         << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (root / "opened.txt").string() << "'\n";
