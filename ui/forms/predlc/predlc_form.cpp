@@ -5,12 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "base/thread_registry.h"
 #include "core/context/launcher_context.h"
 #include "core/files/launcher_folders.h"
 #include "core/settings/disk_space_check.h"
-#include "core/startup/thread_ids.h"
 #include "core/text/size_text.h"
+#include "ui/forms/boxes/posted_answer.h"
 #include "ui/kit/label.h"
 
 namespace ui {
@@ -98,10 +97,7 @@ void PreDlcForm::Answer(int answer) {
   if (answered_) return;
   answered_ = true;
   Close(0);
-  if (callback_) {
-    nbase::PostTaskToThread(kUiThread,
-                            [callback = std::move(callback_), answer] { callback(answer); });
-  }
+  PostAnswer(callback_, answer);
 }
 
 }  // namespace ui

@@ -4,10 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "base/thread_registry.h"
 #include "core/context/launcher_context.h"
 #include "core/language/language_strings.h"
-#include "core/startup/thread_ids.h"
+#include "ui/forms/boxes/posted_answer.h"
 #include "ui/forms/setting/tab_page.h"
 #include "ui/forms/setting/tab_page_normal.h"
 #include "ui/forms/setting/tab_page_resource.h"
@@ -232,9 +231,7 @@ void SettingForm::CloseKeepingEdits() {
 
 void SettingForm::End(int result) {
   Close(0);
-  if (!closeCallback_) return;
-  nbase::PostTaskToThread(kUiThread,
-                          [callback = std::move(closeCallback_), result] { callback(result); });
+  PostAnswer(closeCallback_, result);
 }
 
 }  // namespace ui
