@@ -105,6 +105,9 @@ class LauncherContext {
   void ReadSettingOverrides();
   bool ReadExtraConfig();
   void ApplySettings(const SettingsRecord& newSettings);
+  // Keeps a game folder the player chose: written out, its game version
+  // read, the main window told. UI thread.
+  void StoreGamePath(const std::string& gamePath);
   bool CheckDiskSpace(std::function<void(int)> callback);
   bool CheckInstallDiskSpace(std::function<void(int)> callback);
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/context/launcher_context.h"
+#include "core/context/window_messages.h"
 #include "core/files/file_read.h"
 #include "core/files/folder_tree.h"
 #include "core/files/launcher_files.h"
@@ -164,4 +165,11 @@ void LauncherContext::ApplySettings(const SettingsRecord& newSettings) {
   event.gameLimit = record.downloadLimit ? record.downloadSpeed : 0;
   event.preDownloadLimit = record.predlcLimit ? record.predlcSpeed : 0;
   if (workerServices.sendSettingsEvent) workerServices.sendSettingsEvent(event);
+}
+
+void LauncherContext::StoreGamePath(const std::string& gamePath) {
+  settings.Update([&gamePath](SettingsRecord& record) { record.gamePath = gamePath; });
+  WriteEnvConfig();
+  LoadLocalGameVersion();
+  NotifyMain(LM_STATE_CHANGED, 0, 0);
 }

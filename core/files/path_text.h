@@ -3,8 +3,14 @@
 // any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// The longest game folder the launcher keeps, in UTF-16 code units: the
+// folder picker's buffer of 260 with its terminator. A longer one is
+// refused rather than cut.
+inline constexpr size_t kMaxGamePathLength = 259;
 
 // With withSeparator, appends "/" unless the text already ends in one (so
 // an empty text becomes "/"); without it, strips every trailing "/".

@@ -1,7 +1,7 @@
 #include "ui/forms/setting/tab_page_resource.h"
 
 #include "core/context/launcher_context.h"
-#include "core/context/window_messages.h"
+#include "core/files/path_text.h"
 #include "core/text/utf16_length.h"
 #include "telemetry/telemetry_posters.h"
 #include "ui/forms/boxes/folder_dialog.h"
@@ -68,10 +68,7 @@ void TabPageResource::OnGameFolderChosen(int ok, const std::string& path) {
   // of the window will keep.
   if (gamePath_ != nullptr) gamePath_->SetText(path);
   form()->settingsCopy().gamePath = path;
-  context.settings.Update([&path](SettingsRecord& record) { record.gamePath = path; });
-  context.WriteEnvConfig();
-  context.LoadLocalGameVersion();
-  context.NotifyMain(LM_STATE_CHANGED, 0, 0);
+  context.StoreGamePath(path);
   SendUiClickEvent("setting_button", "game_path");
 }
 

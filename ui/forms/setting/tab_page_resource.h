@@ -21,10 +21,6 @@ class TabPageResource final : public TabPage {
   static constexpr std::string_view kSkinFile = "setting/tab_page1.xml";
   static constexpr std::array<std::string_view, 4> kControlNames = {
       "local_tip", "text_game_path", "btn_find_game", "btn_repair_game"};
-  // The longest game folder the launcher keeps, in UTF-16 code units: the
-  // folder picker's buffer of 260 with its terminator. A longer one is
-  // refused rather than cut.
-  static constexpr size_t kMaxGamePathLength = 259;
 
   void Init(const std::string& name, SettingForm* form) override;
   void Release() override;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/context/launcher_context.h"
-#include "core/context/window_messages.h"
+#include "core/files/path_text.h"
 #include "core/language/language_strings.h"
 #include "core/language/text_format.h"
 #include "core/settings/disk_space_check.h"
@@ -17,9 +17,6 @@
 namespace ui {
 
 namespace {
-
-// A path with its terminator in 260 characters.
-constexpr size_t kMaxPathLength = 259;
 
 std::string KeyText(const char* key) { return LanguageStrings::GetInstance().GetString(key); }
 
@@ -47,7 +44,7 @@ std::optional<std::string> GameFolderIn(const std::string& picked) {
   if (picked.empty()) return std::nullopt;
   const bool endsInSeparator = picked.back() == '/';
   std::string folder = picked + (endsInSeparator ? "" : "/") + SetupPathForm::kGameSubfolder;
-  if (Utf16Length(folder) > kMaxPathLength) return std::nullopt;
+  if (Utf16Length(folder) > kMaxGamePathLength) return std::nullopt;
   return folder;
 }
 
@@ -129,13 +126,7 @@ void SetupPathForm::SetPath(const std::string& folder, bool store) {
     ShowNotice("STRING_ERROR_GAME_PATH_TOO_LONG");
     return;
   }
-  if (store) {
-    LauncherContext& context = LauncherContext::Instance();
-    context.settings.Update([&](SettingsRecord& record) { record.gamePath = *gameFolder; });
-    context.WriteEnvConfig();
-    context.LoadLocalGameVersion();
-    context.NotifyMain(LM_STATE_CHANGED, 0, 0);
-  }
+  if (store) LauncherContext::Instance().StoreGamePath(*gameFolder);
   ShowSpace(*gameFolder, *available);
 }
 
