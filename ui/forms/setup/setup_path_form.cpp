@@ -42,8 +42,7 @@ std::optional<uint64_t> AvailableSpace(const std::string& path) {
 
 std::optional<std::string> GameFolderIn(const std::string& picked) {
   if (picked.empty()) return std::nullopt;
-  const bool endsInSeparator = picked.back() == '/';
-  std::string folder = picked + (endsInSeparator ? "" : "/") + SetupPathForm::kGameSubfolder;
+  std::string folder = JoinPath(picked, SetupPathForm::kGameSubfolder);
   if (Utf16Length(folder) > kMaxGamePathLength) return std::nullopt;
   return folder;
 }
