@@ -2,6 +2,7 @@
 
 #include "core/context/launcher_context.h"
 #include "core/language/language_strings.h"
+#include "core/language/text_format.h"
 #include "telemetry/telemetry_posters.h"
 #include "ui/forms/main/game_check_start.h"
 #include "ui/forms/setting/setting_form.h"
@@ -17,10 +18,8 @@ LauncherContext& Context() { return LauncherContext::Instance(); }
 }  // namespace
 
 std::string VersionLabelText(const std::string& version) {
-  std::string text = LanguageStrings::GetInstance().GetString("STRING_VERSION_LABEL");
-  const size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, version);
-  return text;
+  return FormatLanguageText(LanguageStrings::GetInstance().GetString("STRING_VERSION_LABEL"),
+                            {version});
 }
 
 void TabPageVersion::Init(const std::string& name, SettingForm* form) {
