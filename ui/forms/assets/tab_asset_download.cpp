@@ -8,6 +8,7 @@
 #include "core/text/size_text.h"
 #include "core/text/text_utils.h"
 #include "download/download_manager.h"
+#include "ui/forms/button_class.h"
 #include "ui/kit/button.h"
 #include "ui/kit/label.h"
 #include "ui/kit/progress.h"
@@ -98,19 +99,10 @@ void TabAssetDownload::ShowApplyProgress(intptr_t percent) {
 void TabAssetDownload::ShowPaused(intptr_t paused) {
   if (pauseButton_ == nullptr) return;
   pauseButton_->SetEnabled(true);
-  // The class sizes the button to its image; the skin's size stays.
-  const int width = pauseButton_->GetFixedWidth();
-  const int height = pauseButton_->GetFixedHeight();
-  if (paused == 1) {
-    pauseButton_->SetClass(kContinueClass);
-    if (speedLabel_ != nullptr) {
-      speedLabel_->SetText(FormatLanguageText(KeyText("STRING_DOWNLOAD_SPEED"), {"0.00KB"}));
-    }
-  } else {
-    pauseButton_->SetClass(kPauseClass);
+  SetButtonClassKeepingSize(pauseButton_, paused == 1 ? kContinueClass : kPauseClass);
+  if (paused == 1 && speedLabel_ != nullptr) {
+    speedLabel_->SetText(FormatLanguageText(KeyText("STRING_DOWNLOAD_SPEED"), {"0.00KB"}));
   }
-  pauseButton_->SetFixedWidth(width, false);
-  pauseButton_->SetFixedHeight(height, false);
   pauseButton_->Invalidate();
 }
 

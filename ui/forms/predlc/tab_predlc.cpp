@@ -3,6 +3,7 @@
 #include "core/context/launcher_context.h"
 #include "core/context/window_messages.h"
 #include "telemetry/telemetry_posters.h"
+#include "ui/forms/button_class.h"
 #include "ui/forms/predlc/predlc_busy.h"
 #include "ui/forms/predlc/predlc_form.h"
 #include "ui/kit/button.h"
@@ -37,16 +38,6 @@ bool LiesInHint(const Control* sender, const Box* hint) {
     if (at == hint) return true;
   }
   return false;
-}
-
-void SetButtonClassKeepingSize(Button* button, const std::string& className) {
-  if (button == nullptr) return;
-  // The classes size the button to their images; the skin's size stays.
-  const int width = button->GetFixedWidth();
-  const int height = button->GetFixedHeight();
-  button->SetClass(className);
-  button->SetFixedWidth(width, false);
-  button->SetFixedHeight(height, false);
 }
 
 bool TabPreDlc::Build(Window* window, std::string_view skinFile) {

@@ -93,7 +93,5 @@ class TabPreDlcFinish final : public TabPreDlc {
 void AttachLabelsToHint(Box* hint);
 // The event's sender is the hint box or lies inside it.
 bool LiesInHint(const Control* sender, const Box* hint);
-// Sets a button's class, keeping the width and height it had.
-void SetButtonClassKeepingSize(Button* button, const std::string& className);
 
 }  // namespace ui

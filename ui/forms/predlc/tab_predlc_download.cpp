@@ -6,6 +6,7 @@
 #include "core/text/size_text.h"
 #include "core/text/text_utils.h"
 #include "download/download_manager.h"
+#include "ui/forms/button_class.h"
 #include "ui/forms/main/update_machine_phase.h"
 #include "ui/forms/predlc/predlc_busy.h"
 #include "ui/forms/predlc/predlc_popup_form.h"
