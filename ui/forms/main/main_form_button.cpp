@@ -112,19 +112,13 @@ void MainForm::RefreshMainButton() {
   }
   mainButton_->SetEnabled(look.enabled);
   // Telemetry before the check, as the player's click would have it after.
-  if (look.action == AutoAction::Continue) {
-    SendCaptionTelemetry("STRING_DOWNLOAD_CONTINUE");
-    StartLatchedGameCheck(true, true);
-    mainButton_->SetEnabled(false);
-  } else if (look.action == AutoAction::Update) {
-    SendCaptionTelemetry("STRING_UPDATE_GAME");
+  if (look.action != AutoAction::None) {
+    SendCaptionTelemetry(look.caption);
     StartLatchedGameCheck(true, true);
     mainButton_->SetEnabled(false);
   }
   if (look.view >= 0) assetTabs_->SelectItem(look.view);
-  if (auto* view = dynamic_cast<TabAsset*>(assetTabs_->GetItemAt(assetTabs_->GetCurSel()))) {
-    view->Refresh();
-  }
+  if (auto* view = CurrentAssetView<TabAsset>()) view->Refresh();
 }
 
 bool MainForm::OnMainButtonClick(Control* sender) {
