@@ -25,7 +25,6 @@ class Control;
 class HBox;
 class Label;
 class MainWindowEndpoint;
-class TabAsset;
 class TabBox;
 class TabPreDlc;
 class TabPreDlcDownload;
@@ -138,7 +137,6 @@ class MainForm final : public Window {
   Label* titleSubLabel_ = nullptr;
   TabBox* assetTabs_ = nullptr;
   Button* mainButton_ = nullptr;
-  std::array<TabAsset*, 4> assetViews_{};
   // The caption saved while the transfers are paused.
   std::string savedButtonTextId_;
   TabBox* preDlcTabs_ = nullptr;

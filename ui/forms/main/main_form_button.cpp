@@ -59,9 +59,7 @@ void MainForm::InitAssetViews() {
                    std::string(kinds[index].skinFile).c_str());
     }
     TabAsset* added = view.get();
-    if (!assetTabs_->AddAt(std::move(view), index)) continue;
-    assetViews_[index] = added;
-    added->InitControls();
+    if (assetTabs_->AddAt(std::move(view), index)) added->InitControls();
   }
   mainButton_->AttachClick(
       ToWeakCallback([this](const EventArgs& args) { return OnMainButtonClick(args.sender); }));
@@ -71,11 +69,14 @@ void MainForm::InitAssetViews() {
 }
 
 void MainForm::ReleaseAssetViews() {
-  for (TabAsset*& view : assetViews_) {
-    if (view != nullptr) view->ReleaseControls();
-    view = nullptr;
+  if (assetTabs_ != nullptr) {
+    for (int index = 0; index < assetTabs_->GetCount(); ++index) {
+      if (auto* view = dynamic_cast<TabAsset*>(assetTabs_->GetItemAt(index))) {
+        view->ReleaseControls();
+      }
+    }
+    assetTabs_->RemoveAll();
   }
-  if (assetTabs_ != nullptr) assetTabs_->RemoveAll();
   assetTabs_ = nullptr;
   mainButton_ = nullptr;
 }
