@@ -5,6 +5,10 @@
 
 namespace ui {
 
+bool AutoUpdateAllowed(const MainButtonInputs& in) {
+  return in.autoUpdate && !in.errorShown && !in.msgBoxOpen && !in.gameRunning;
+}
+
 MainButtonLook DecideMainButton(const MainButtonInputs& in) {
   MainButtonLook look;
   if (in.checkLatched) {
@@ -37,9 +41,7 @@ MainButtonLook DecideMainButton(const MainButtonInputs& in) {
     if (!in.errorShown && !in.msgBoxShown && !in.gameRunning) look.action = AutoAction::Continue;
   } else if (in.hasGameExecutable && in.gameVersionChanged) {
     look.caption = "STRING_UPDATE_GAME";
-    if (in.autoUpdate && !in.errorShown && !in.msgBoxOpen && !in.gameRunning) {
-      look.action = AutoAction::Update;
-    }
+    if (AutoUpdateAllowed(in)) look.action = AutoAction::Update;
   } else if (in.hasGameExecutable) {
     look.caption = "STRING_START_GAME";
   } else {

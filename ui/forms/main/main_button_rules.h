@@ -37,4 +37,8 @@ struct MainButtonLook {
 
 MainButtonLook DecideMainButton(const MainButtonInputs& inputs);
 
+// Whether an automatic update may start, the game files aside: only
+// autoUpdate, errorShown, msgBoxOpen and gameRunning are read.
+bool AutoUpdateAllowed(const MainButtonInputs& inputs);
+
 }  // namespace ui

@@ -2,6 +2,7 @@
 // its pages with the state, and closing it when the window hides.
 #include "core/context/launcher_context.h"
 #include "core/game/game_process.h"
+#include "ui/forms/main/main_button_rules.h"
 #include "ui/forms/main/main_form.h"
 #include "ui/forms/setting/setting_form.h"
 
@@ -12,8 +13,12 @@ namespace {
 // Whether the main button's automatic update could start now.
 bool AutoUpdatePossible() {
   LauncherContext& context = LauncherContext::Instance();
-  return context.settings.Get().autoUpdate && !context.errorShown && !context.msgBoxOpen &&
-         !IsGameRunning();
+  MainButtonInputs inputs;
+  inputs.autoUpdate = context.settings.Get().autoUpdate;
+  inputs.errorShown = context.errorShown;
+  inputs.msgBoxOpen = context.msgBoxOpen.load();
+  inputs.gameRunning = IsGameRunning();
+  return AutoUpdateAllowed(inputs);
 }
 
 }  // namespace
