@@ -23,6 +23,15 @@ inline constexpr const char* LanguageNameKeys[kLanguageCount] = {
     "STRING_LANG_GERMAN",    "STRING_LANG_POLISH",     "STRING_LANG_MALAY",
 };
 
+// The languages whose texts the views lay out their own way.
+inline constexpr int kTurkishLanguageType = 10;
+inline constexpr int kArabicLanguageType = 13;
+static_assert(std::string_view(LanguageCodes[kTurkishLanguageType]) == "tr");
+static_assert(std::string_view(LanguageCodes[kArabicLanguageType]) == "ar");
+
+// The Turkish texts put the percent sign before the number.
+inline bool PercentSignFirst(int languageType) { return languageType == kTurkishLanguageType; }
+
 // An index outside the table stands for entry 0.
 inline const char* LanguageCodeAt(int index) {
   return (index < 0 || index >= kLanguageCount) ? LanguageCodes[0] : LanguageCodes[index];

@@ -10,6 +10,7 @@
 #include "core/files/launcher_folders.h"
 #include "core/files/path_text.h"
 #include "core/settings/disk_space_check.h"
+#include "core/skin/static_tables.h"
 #include "core/versions/pre_download_folder.h"
 #include "core/versions/version_file_names.h"
 #include "ui/forms/boxes/msg_box.h"
@@ -184,7 +185,7 @@ TEST_F(PreDlcTest, TheFormCannotBeReadOrArabicSwapsTitleAndValue) {
   // No drive answer: the space stays empty.
   DiskSpaceQuery() = [](const std::string&) { return std::optional<uint64_t>(); };
   LauncherContext::Instance().settings.Update(
-      [](SettingsRecord& record) { record.languageType = PreDlcForm::kArabicLanguageType; });
+      [](SettingsRecord& record) { record.languageType = kArabicLanguageType; });
   Post(LM_PREDLC_VIEW, PREDLC_VIEW_BEFORE, 0);
   ClickInView(PREDLC_VIEW_BEFORE, "btn_download_ctrl");
   auto* form = Live<PreDlcForm>(PreDlcForm::kClassName);
@@ -226,9 +227,8 @@ TEST_F(PreDlcTest, ProgressBeyondItsTotalIsNotKeptAndThePercentIsTruncated) {
   EXPECT_EQ(progress[0].lParam, 999);
 
   // Turkish puts the sign first; a relabel rebuilds the text.
-  LauncherContext::Instance().settings.Update([](SettingsRecord& record) {
-    record.languageType = TabPreDlcDownload::kTurkishLanguageType;
-  });
+  LauncherContext::Instance().settings.Update(
+      [](SettingsRecord& record) { record.languageType = kTurkishLanguageType; });
   Post(LM_RELOAD_UI, 0, 0);
   EXPECT_EQ(TextOf(percent), "%99");
 

@@ -5,6 +5,7 @@
 #include "core/context/launcher_context.h"
 #include "core/language/language_strings.h"
 #include "core/language/text_format.h"
+#include "core/skin/static_tables.h"
 #include "core/text/size_text.h"
 #include "core/text/text_utils.h"
 #include "download/download_manager.h"
@@ -16,9 +17,6 @@
 namespace ui {
 
 namespace {
-
-// The Turkish texts put the percent sign before the number.
-constexpr int32_t kTurkishLanguageType = 10;
 
 std::string KeyText(const char* key) { return LanguageStrings::GetInstance().GetString(key); }
 
@@ -119,7 +117,7 @@ void TabAssetDownload::UpdateProgressText() {
   if (infoLabel_ == nullptr || total_ <= 0) return;
   const auto ratio = static_cast<float>(done_) / static_cast<float>(total_);
   LauncherContext& context = LauncherContext::Instance();
-  const bool percentFirst = context.settings.Get().languageType == kTurkishLanguageType;
+  const bool percentFirst = PercentSignFirst(context.settings.Get().languageType);
   const std::string percent = FormatProgressPercentText(
       ratio, static_cast<uint64_t>(done_), static_cast<uint64_t>(total_), percentFirst);
   const StateSnapshot state = context.currentStateView.Read();

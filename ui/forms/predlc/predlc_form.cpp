@@ -8,6 +8,7 @@
 #include "core/context/launcher_context.h"
 #include "core/files/launcher_folders.h"
 #include "core/settings/disk_space_check.h"
+#include "core/skin/static_tables.h"
 #include "core/text/size_text.h"
 #include "ui/forms/boxes/posted_answer.h"
 #include "ui/kit/label.h"
@@ -49,6 +50,7 @@ void PreDlcForm::InitWindow() {
   spaceValue_ = FindControlAs<Label>("text_space_value");
   if (sizeValue_ != nullptr) sizeValue_->SetText(std::string());
   if (spaceValue_ != nullptr) spaceValue_->SetText(std::string());
+  // Arabic texts read from the right: the value comes before its title.
   if (LauncherContext::Instance().settings.Get().languageType == kArabicLanguageType) {
     PutValueFirst("size_box");
     PutValueFirst("space_box");

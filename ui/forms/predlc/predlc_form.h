@@ -23,8 +23,6 @@ class PreDlcForm final : public Window {
   static constexpr std::array<std::string_view, 9> kControlNames = {
       "btn_close",       "btn_cancel",      "btn_confirm",      "size_box",        "space_box",
       "text_size_title", "text_size_value", "text_space_title", "text_space_value"};
-  // Arabic texts read from the right: the value comes before its title.
-  static constexpr int kArabicLanguageType = 13;
 
   explicit PreDlcForm(std::function<void(int)> callback);
 

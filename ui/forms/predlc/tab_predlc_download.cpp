@@ -3,6 +3,7 @@
 #include "core/context/launcher_context.h"
 #include "core/context/window_messages.h"
 #include "core/language/language_strings.h"
+#include "core/skin/static_tables.h"
 #include "core/text/size_text.h"
 #include "core/text/text_utils.h"
 #include "download/download_manager.h"
@@ -166,7 +167,7 @@ void TabPreDlcDownload::UpdatePercentText() {
   if (percent_ == nullptr || total <= 0) return;
   const int percent =
       static_cast<int>(static_cast<float>(done) / static_cast<float>(total) * 100.0f);
-  const bool percentFirst = Context().settings.Get().languageType == kTurkishLanguageType;
+  const bool percentFirst = PercentSignFirst(Context().settings.Get().languageType);
   percent_->SetText(FormatWholePercentText(percent, percentFirst));
 }
 

@@ -23,7 +23,6 @@ class TabPreDlcDownload final : public TabPreDlc {
   static constexpr std::string_view kSkinFile = "main/tab_predlc_download.xml";
   static constexpr std::array<std::string_view, 5> kControlNames = {
       "text_title", "text_info", "progress", "btn_download_ctrl", "box_hint"};
-  static constexpr int kTurkishLanguageType = 10;
 
   TabPreDlcDownload();
 
