@@ -53,11 +53,6 @@ std::optional<uint32_t> g_lastProbeTick;
 
 bool InPeriodRange(int32_t minutes) { return minutes >= 1 && minutes <= 99; }
 
-void Notice(const std::string& textKey) {
-  LauncherContext::Instance().ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE", textKey, "",
-                                              "STRING_CONFIRM", nullptr, false);
-}
-
 void SetPreDownloadView(int view) {
   LauncherContext::Instance().NotifyMain(LM_PREDLC_VIEW, static_cast<uintptr_t>(view), 0);
 }
@@ -150,7 +145,7 @@ void EnterGameState::StartGame() {
   std::string md5;
   int64_t size = 0;
   if (game.empty() || !FileMd5Hex(JoinPath(game, kGameMapName), md5, size)) {
-    Notice("STRING_ERROR_CHECK_GAME_FAILED");
+    context.ShowErrorNotice("STRING_ERROR_CHECK_GAME_FAILED");
     return;
   }
   context.downloadLog.downloadSpeed = 0;
@@ -165,7 +160,7 @@ void EnterGameState::StartGame() {
   std::vector<int> freeSlots;
   CountGameInstances(freeSlots);
   if (freeSlots.empty()) {
-    Notice("STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
+    context.ShowErrorNotice("STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
     return;
   }
   context.NotifyMain(LM_HIDE_WINDOW, 0, 0);

@@ -72,6 +72,9 @@ class LauncherContext {
   void ShowMsgBoxAsync(WindowHandle parent, const std::string& titleKey, const std::string& textKey,
                        const std::string& noKey, const std::string& yesKey,
                        std::function<void(int)> callback, bool swapButtons);
+  // The error notice over no window: textKey under "STRING_ERROR_NOTICE",
+  // one confirm button, nothing called back.
+  void ShowErrorNotice(const std::string& textKey);
   void PostMsgBox(WindowHandle parent, const std::string& titleKey, const std::string& titleText,
                   const std::string& textKey, const std::string& textLiteral,
                   const std::string& noKey, const std::string& yesKey, const std::string& noText,

@@ -121,6 +121,10 @@ void LauncherContext::ShowMsgBoxAsync(WindowHandle parent, const std::string& ti
   PostMsgBoxRequest(std::move(request));
 }
 
+void LauncherContext::ShowErrorNotice(const std::string& textKey) {
+  ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE", textKey, "", "STRING_CONFIRM", nullptr, false);
+}
+
 void LauncherContext::PostMsgBox(WindowHandle parent, const std::string& titleKey,
                                  const std::string& titleText, const std::string& textKey,
                                  const std::string& textLiteral, const std::string& noKey,

@@ -40,8 +40,7 @@ bool ConfirmDiskSpace(const std::string& path, const std::string& text, const st
   const FreeSpaceQuery& query = DiskSpaceQuery();
   const std::optional<uint64_t> available = query ? query(path) : std::nullopt;
   if (!available) {
-    context.ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE", "STRING_ERROR_INVALID_DISKSPACE", "",
-                            "STRING_CONFIRM", nullptr, false);
+    context.ShowErrorNotice("STRING_ERROR_INVALID_DISKSPACE");
     return true;
   }
   if (*available < kRequiredFreeBytes) {

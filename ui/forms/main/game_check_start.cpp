@@ -75,8 +75,7 @@ bool StartInstall(bool autoStart) {
   const std::string gamePath = context.settings.Get().gamePath;
   CreateDirectoryTree(gamePath);
   if (!DirectoryExists(gamePath)) {
-    context.ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE", "STRING_ERROR_CREATE_GAME_PATH", "",
-                            "STRING_CONFIRM", nullptr, false);
+    context.ShowErrorNotice("STRING_ERROR_CREATE_GAME_PATH");
     return false;
   }
   return StartLatchedGameCheck(autoStart, false);

@@ -127,9 +127,7 @@ bool MainForm::OnMainButtonClick(Control* sender) {
   LauncherContext& context = Context();
   std::vector<int> freeSlots;
   if (CountGameInstances(freeSlots) > 0) {
-    context.ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE",
-                            "STRING_ERROR_EXCEED_MAX_GAME_INSTANCE", "", "STRING_CONFIRM", nullptr,
-                            false);
+    context.ShowErrorNotice("STRING_ERROR_EXCEED_MAX_GAME_INSTANCE");
     return true;
   }
   // The button is disabled while the machine works, but a click may have

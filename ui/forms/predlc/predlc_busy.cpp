@@ -21,9 +21,7 @@ bool IsBusyForPreDownload() {
 }
 
 void ShowPreDownloadOccupiedNotice() {
-  LauncherContext::Instance().ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE",
-                                              "STRING_ERROR_DLC_OCCUPIED", "", "STRING_CONFIRM",
-                                              nullptr, false);
+  LauncherContext::Instance().ShowErrorNotice("STRING_ERROR_DLC_OCCUPIED");
 }
 
 }  // namespace ui

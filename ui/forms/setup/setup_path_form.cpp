@@ -20,11 +20,6 @@ namespace {
 
 std::string KeyText(const char* key) { return LanguageStrings::GetInstance().GetString(key); }
 
-void ShowNotice(const char* textKey) {
-  LauncherContext::Instance().ShowMsgBoxAsync(kNoWindow, "STRING_ERROR_NOTICE", textKey, "",
-                                              "STRING_CONFIRM", nullptr, false);
-}
-
 // The picked folder as an absolute path; the picker gives one already.
 std::string Absolute(const std::string& folder) {
   std::error_code code;
@@ -65,7 +60,7 @@ void SetupPathForm::InitWindow() {
   const std::string gamePath = LauncherContext::Instance().settings.Get().gamePath;
   const std::optional<uint64_t> available = AvailableSpace(Absolute(gamePath));
   if (!available) {
-    ShowNotice("STRING_ERROR_INVALID_DISKSPACE");
+    LauncherContext::Instance().ShowErrorNotice("STRING_ERROR_INVALID_DISKSPACE");
     return;
   }
   ShowSpace(gamePath, *available);
@@ -117,12 +112,12 @@ void SetupPathForm::SetPath(const std::string& folder, bool store) {
   const std::string picked = folder.empty() ? folder : Absolute(folder);
   const std::optional<uint64_t> available = AvailableSpace(picked);
   if (!available) {
-    ShowNotice("STRING_ERROR_INVALID_DISKSPACE");
+    LauncherContext::Instance().ShowErrorNotice("STRING_ERROR_INVALID_DISKSPACE");
     return;
   }
   const std::optional<std::string> gameFolder = GameFolderIn(picked);
   if (!gameFolder) {
-    ShowNotice("STRING_ERROR_GAME_PATH_TOO_LONG");
+    LauncherContext::Instance().ShowErrorNotice("STRING_ERROR_GAME_PATH_TOO_LONG");
     return;
   }
   if (store) LauncherContext::Instance().StoreGamePath(*gameFolder);
