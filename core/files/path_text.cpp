@@ -1,5 +1,8 @@
 #include "core/files/path_text.h"
 
+#include <filesystem>
+#include <system_error>
+
 std::string NormalizeDirPath(std::string_view path, bool withSeparator) {
   std::string result(path);
   if (withSeparator) {
@@ -22,4 +25,10 @@ bool SplitPath(std::string_view path, std::string& folder, std::string& name) {
   folder.assign(path.substr(0, slash));
   name.assign(path.substr(slash + 1));
   return true;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
 }

@@ -1,6 +1,7 @@
-// Path texts: trailing-separator normalisation, joining and splitting.
-// "/" is the only separator; "\" is an ordinary character. Pure functions,
-// any thread.
+// Path texts: trailing-separator normalisation, joining, splitting and
+// making absolute, and the game folder's length limit. "/" is the only
+// separator; "\" is an ordinary character. Any thread; pure functions but
+// AbsolutePath, which reads the current folder.
 #pragma once
 
 #include <cstddef>
@@ -23,3 +24,7 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // the text before it, name the text after it. Otherwise false and both
 // outputs stay untouched.
 bool SplitPath(std::string_view path, std::string& folder, std::string& name);
+
+// The path made absolute against the current folder; the path unchanged
+// when that cannot be done.
+std::string AbsolutePath(const std::string& path);

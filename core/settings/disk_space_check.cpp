@@ -34,11 +34,15 @@ FreeSpaceQuery& DiskSpaceQuery() {
   return query;
 }
 
+std::optional<uint64_t> QueryFreeSpace(const std::string& path) {
+  const FreeSpaceQuery& query = DiskSpaceQuery();
+  return query ? query(path) : std::nullopt;
+}
+
 bool ConfirmDiskSpace(const std::string& path, const std::string& text, const std::string& noKey,
                       const std::string& yesKey, std::function<void(int)> callback) {
   LauncherContext& context = LauncherContext::Instance();
-  const FreeSpaceQuery& query = DiskSpaceQuery();
-  const std::optional<uint64_t> available = query ? query(path) : std::nullopt;
+  const std::optional<uint64_t> available = QueryFreeSpace(path);
   if (!available) {
     context.ShowErrorNotice("STRING_ERROR_INVALID_DISKSPACE");
     return true;

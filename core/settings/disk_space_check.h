@@ -18,6 +18,9 @@ using FreeSpaceQuery = std::function<std::optional<uint64_t>(const std::string& 
 // Replace it only while no check can run (at start-up, in tests).
 FreeSpaceQuery& DiskSpaceQuery();
 
+// DiskSpaceQuery()'s answer for path; nothing when no query is set.
+std::optional<uint64_t> QueryFreeSpace(const std::string& path);
+
 // Checks one drive. Unknown space: posts the notice
 // STRING_ERROR_INVALID_DISKSPACE (no callback) and returns true. Below
 // kRequiredFreeBytes: posts a question with text as its literal content and

@@ -1,12 +1,12 @@
 #include "ui/forms/predlc/predlc_form.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "core/context/launcher_context.h"
 #include "core/files/launcher_folders.h"
+#include "core/files/path_text.h"
 #include "core/settings/disk_space_check.h"
 #include "core/skin/static_tables.h"
 #include "core/text/size_text.h"
@@ -14,16 +14,6 @@
 #include "ui/kit/label.h"
 
 namespace ui {
-
-namespace {
-
-std::string AbsolutePreDownloadFolder() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::absolute(PreDownloadFolder(), error);
-  return error ? PreDownloadFolder() : folder.string();
-}
-
-}  // namespace
 
 PreDlcForm::PreDlcForm(std::function<void(int)> callback) : callback_(std::move(callback)) {}
 
@@ -76,9 +66,7 @@ void PreDlcForm::ShowSizes() {
     sizeValue_->SetText(FormatSizeText(static_cast<uint64_t>(size < 0 ? 0 : size)));
   }
   if (spaceValue_ != nullptr) {
-    const FreeSpaceQuery& query = DiskSpaceQuery();
-    const std::optional<uint64_t> available =
-        query ? query(AbsolutePreDownloadFolder()) : std::nullopt;
+    const std::optional<uint64_t> available = QueryFreeSpace(AbsolutePath(PreDownloadFolder()));
     spaceValue_->SetText(available ? FormatSizeText(*available) : std::string());
   }
 }

@@ -1,6 +1,5 @@
 #include "ui/forms/setup/setup_path_form.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "core/context/launcher_context.h"
@@ -20,17 +19,9 @@ namespace {
 
 std::string KeyText(const char* key) { return LanguageStrings::GetInstance().GetString(key); }
 
-// The picked folder as an absolute path; the picker gives one already.
-std::string Absolute(const std::string& folder) {
-  std::error_code code;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder, code);
-  return code ? folder : absolute.string();
-}
-
 // The same query the install check asks, so the form and the check agree.
 std::optional<uint64_t> AvailableSpace(const std::string& path) {
-  const FreeSpaceQuery& query = DiskSpaceQuery();
-  return query && !path.empty() ? query(path) : std::nullopt;
+  return path.empty() ? std::nullopt : QueryFreeSpace(path);
 }
 
 }  // namespace
@@ -58,7 +49,7 @@ void SetupPathForm::InitWindow() {
   freeSpaceLabel_ = FindControlAs<Label>("lable_free_space");
   // The game folder as it stands: no subfolder added.
   const std::string gamePath = LauncherContext::Instance().settings.Get().gamePath;
-  const std::optional<uint64_t> available = AvailableSpace(Absolute(gamePath));
+  const std::optional<uint64_t> available = AvailableSpace(AbsolutePath(gamePath));
   if (!available) {
     LauncherContext::Instance().ShowErrorNotice("STRING_ERROR_INVALID_DISKSPACE");
     return;
@@ -109,7 +100,8 @@ void SetupPathForm::OnChangeClick() {
 }
 
 void SetupPathForm::SetPath(const std::string& folder, bool store) {
-  const std::string picked = folder.empty() ? folder : Absolute(folder);
+  // The picker gives an absolute folder already.
+  const std::string picked = folder.empty() ? folder : AbsolutePath(folder);
   const std::optional<uint64_t> available = AvailableSpace(picked);
   if (!available) {
     LauncherContext::Instance().ShowErrorNotice("STRING_ERROR_INVALID_DISKSPACE");
