@@ -18,7 +18,6 @@ class TabAssetSetup final : public TabAsset {
   static constexpr std::array<std::string_view, 3> kControlNames = {"text_set_path", "btn_set_path",
                                                                     "text_title"};
   static constexpr std::array<std::string_view, 1> kTextIds = {"STRING_SET_PATH"};
-  inline static constexpr char kFormName[] = "SetupPathForm";
 
   void InitControls() override;
   void ReleaseControls() override;
